@@ -1,0 +1,36 @@
+// Rendering a station line under a template of fields: "\      \" for text, "##.####" and
+// "#" for numbers, everything else literal.
+//
+// Each value gives one piece: its rendered field followed by the literal text up to the next
+// field. Numbers are reduced to 18 significant digits, rounded half up to the field's
+// decimals, right-aligned, the minus sign taking an integer position; a number too wide widens
+// its field and gets OVERFLOW_MARK in front.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velinterp {
+
+inline constexpr char OVERFLOW_MARK = '%';
+
+struct OutputTemplate {
+  std::string_view text;
+};
+
+class TemplateCursor {
+ public:
+  // Makes the template current and starts at its first field.
+  void begin_template(OutputTemplate line_template);
+  // The piece for a text value; the next field must be a text field.
+  std::string render_text_field(std::string_view text);
+  // The piece for a number; the next field must be a number field.
+  std::string render_number_field(double value);
+
+ private:
+  OutputTemplate template_{};
+  std::size_t scan_position_ = 0;
+};
+
+}  // namespace velinterp

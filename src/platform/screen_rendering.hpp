@@ -1,0 +1,35 @@
+// How the console model's output reaches standard output: as plain text for a pipe or a
+// file, or with terminal control sequences for a terminal.
+//
+// The model (output/console.hpp) owns the cursor, the 80 columns, wrapping and the fit rule;
+// a rendering is only told what to show. Bytes are code page 437 and are shown as their
+// Unicode characters in UTF-8, control bytes included, so no text can steer the terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace velinterp {
+
+class ScreenRendering {
+ public:
+  virtual ~ScreenRendering() = default;
+  // Yellow on blue, the whole screen cleared, the cursor at the top left.
+  virtual void set_up_screen() = 0;
+  // The glyph of one byte at the cursor; the cursor moves one column right.
+  virtual void show_character(std::uint8_t byte) = 0;
+  // The cursor to column 1 of the next row: a line end or a wrap after column 80.
+  virtual void next_row() = 0;
+  // Backspace on the screen: the cursor steps back one cell (to column 80 of the row above
+  // when from_row_above), a blank is written there, and the cursor stays on that cell.
+  virtual void step_back_and_blank(bool from_row_above) = 0;
+  // The cursor is visible while a line is typed, and as it was otherwise.
+  virtual void show_cursor_for_typing(bool typing) = 0;
+  // The failure message is shown in the terminal's default colours.
+  virtual void begin_failure_colours() = 0;
+  // Everything sent so far reaches the screen.
+  virtual void flush() = 0;
+  // Colours, cursor and modes as they were before the program started.
+  virtual void restore() = 0;
+};
+
+}  // namespace velinterp
