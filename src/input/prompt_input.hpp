@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,14 @@ class PromptInput {
   const TypedLine& typed_line() const { return line_; }
 
  private:
+  // The key loop; false when the input ended before Enter.
+  bool type_line();
+  // The next key; the break key takes effect before and during the wait.
+  std::optional<Key> wait_for_key();
+  void erase_last_character();
+  void skip_blanks();
+  std::string_view rest_of_line(std::size_t from) const;
+
   Console& console_;
   KeySource& keys_;
   TypedLine line_;
