@@ -10,6 +10,11 @@
 
 namespace velinterp {
 
+// The welcome screen and the empty line before the first question: console output, which
+// fails only when memory is exhausted.
+inline constexpr FailureLocation AT_WELCOME_SCREEN = 690;
+inline constexpr FailureLocation AT_BEFORE_FIRST_QUESTION = 698;
+
 // Questions on the console.
 inline constexpr FailureLocation AT_TYPED_SOURCE_ANSWER = 705;
 inline constexpr FailureLocation AT_TYPED_ACKNOWLEDGEMENT = 712;
@@ -79,5 +84,8 @@ inline constexpr FailureLocation AT_WARNING_LINE_END = 2274;
 inline constexpr FailureLocation AT_SCREEN_STATION_LINE = 2301;
 inline constexpr FailureLocation AT_SCREEN_WARNING_LINE = 2330;
 inline constexpr FailureLocation AT_END_LINE = 2352;
+
+// Closing every channel as the run ends; a failure there is never reported.
+inline constexpr FailureLocation AT_CLOSE_ALL_AT_END = 2360;
 
 }  // namespace velinterp
