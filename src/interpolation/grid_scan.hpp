@@ -26,10 +26,28 @@ inline constexpr double LONGITUDE_SHIFT_DEG = 360.0;
 double normalise_longitude(double longitude);
 
 struct InterpolatedVelocity {
-  double north = 0.0;
+  double north = 0.0;  // as the grid file gives it (m/a)
   double east = 0.0;
+  std::int16_t count = 0;  // grid points used
+};
+
+// The running sums of one station's weighting, all zero before the first grid record.
+struct InverseDistanceSums {
+  double weight_sum = 0.0;  // sum of 1/d, d in degrees of latitude
+  double north_sum = 0.0;   // sum of north velocity / d
+  double east_sum = 0.0;    // sum of east velocity / d
   std::int16_t count = 0;
 };
+
+// Takes one grid record, as read from the file (longitude not yet normalised), into the
+// station's sums when it lies in the window; skips it otherwise. Whatever chooses the records,
+// a file scan or an index, feeds them through here in file order, so that the sums come out
+// the same to the last bit.
+void add_grid_record(const GridRecord& record, const StationRecord& station,
+                     const StationAngles& angles, InverseDistanceSums& sums);
+
+// The weighted means of the sums; both zero (positive) when no grid point was used.
+InterpolatedVelocity weighted_velocity(const InverseDistanceSums& sums);
 
 class GridScan {
  public:
