@@ -26,6 +26,9 @@ inline constexpr ChannelNumber REPORT_CHANNEL = 3;
 
 inline constexpr std::size_t INPUT_BUFFER_SIZE = 128;
 inline constexpr std::size_t MAX_FILE_NAME_LENGTH = 255;
+// The input buffer actually used: the grid file is read in full once per station, so it is
+// read in large blocks; what the readers see does not depend on the block size.
+inline constexpr std::size_t INPUT_READ_BLOCK_SIZE = 64 * 1024;
 
 enum class ChannelDirection { input, output };
 
@@ -45,10 +48,10 @@ struct ChannelRecord {
   ChannelKind kind = ChannelKind::disk_file;
   ChannelDirection direction = ChannelDirection::input;
   FileHandle handle = -1;
-  std::uint64_t buffer_start = 0;     // file offset of buffer[0]
-  std::vector<std::uint8_t> buffer;   // input read ahead from the file
-  std::size_t buffer_count = 0;       // valid bytes in buffer
-  std::size_t buffer_index = 0;       // next byte not yet taken
+  std::uint64_t buffer_start = 0;    // file offset of buffer[0]
+  std::vector<std::uint8_t> buffer;  // input read ahead from the file
+  std::size_t buffer_count = 0;      // valid bytes in buffer
+  std::size_t buffer_index = 0;      // next byte not yet taken
 };
 
 // The name as the file system gets it: cut to MAX_FILE_NAME_LENGTH, a to z in capitals.
@@ -61,6 +64,8 @@ FailureNumber file_system_failure_number(FileCondition condition);
 class ChannelTable {
  public:
   explicit ChannelTable(FileSystem& file_system);
+  // With input buffers of the given size (at least 1 byte); tests use small ones.
+  ChannelTable(FileSystem& file_system, std::size_t input_buffer_size);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
   ~ChannelTable();
@@ -84,11 +89,42 @@ class ChannelTable {
 
   bool is_open(ChannelNumber number) const;
 
+  // From now on an open for output fails with 70, before anything is cut off, when it would
+  // open the file that this name resolves to (the grid file), so that a report name typed by
+  // mistake cannot destroy an input. Files open on input channels are protected the same way.
+  void protect_from_output(std::string_view name);
+
+  // The record of an open input channel, for readers that take many bytes in a row: 52 when
+  // the channel is not open, 54 when it was opened for output. The reference stays valid
+  // until the channel is closed.
+  ChannelRecord& input_record(ChannelNumber number, FailureLocation at);
+  // peek_channel_byte and advance_channel_byte on a record that input_record gave; the bytes
+  // already in the buffer cost no call.
+  std::optional<std::uint8_t> peek_byte(ChannelRecord& record, FailureLocation at) {
+    if (record.buffer_index < record.buffer_count) {
+      return record.buffer[record.buffer_index];
+    }
+    return fetch_byte(record, at);
+  }
+  void advance_byte(ChannelRecord& record) {
+    if (record.buffer_index < record.buffer_count) {
+      ++record.buffer_index;
+    }
+  }
+
  private:
   ChannelRecord& find_open(ChannelNumber number, FailureLocation at);
+  ChannelRecord& output_record(ChannelNumber number, FailureLocation at);
+  std::optional<std::uint8_t> fetch_byte(ChannelRecord& record, FailureLocation at);
+  std::size_t refill(ChannelRecord& record, FailureLocation at);
+  void open_on_file_system(ChannelRecord& record, std::string_view name, FailureLocation at);
+  void refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at);
+  void write_through(ChannelRecord& record, std::string_view bytes, FailureLocation at);
 
   FileSystem& file_system_;
+  std::size_t input_buffer_size_;
   std::list<ChannelRecord> records_;  // the most recently opened first
+  std::vector<std::string> protected_names_;
 };
 
 }  // namespace velinterp

@@ -1,0 +1,352 @@
+#include "channels/channel_table.hpp"
+
+#include <algorithm>
+#include <new>
+
+namespace velinterp {
+
+namespace {
+
+constexpr std::string_view LINE_END = "\r\n";
+
+[[noreturn]] void raise_file_failure(FileCondition condition, FailureLocation at) {
+  raise_run_error(file_system_failure_number(condition), at);
+}
+
+// A zero-byte write at the position cuts the file off there.
+FileResult<std::size_t> write_nothing(FileSystem& file_system, FileHandle handle) {
+  const std::byte nothing{};
+  return file_system.write(handle, &nothing, 0);
+}
+
+}  // namespace
+
+std::string prepare_file_name(std::string_view name, FailureLocation at) {
+  std::string prepared(name.substr(0, MAX_FILE_NAME_LENGTH));
+  for (char& c : prepared) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  if (prepared.empty() || prepared.find_first_of("*?") != std::string::npos) {
+    raise_run_error(FAILURE_BAD_FILE_NAME, at);
+  }
+  return prepared;
+}
+
+FailureNumber file_system_failure_number(FileCondition condition) {
+  switch (condition) {
+    case FileCondition::invalid_function:
+    case FileCondition::access_denied:
+      return FAILURE_ACCESS_REFUSED;
+    case FileCondition::file_not_found:
+      return FAILURE_FILE_NOT_FOUND;
+    case FileCondition::path_not_found:
+      return FAILURE_PATH_NOT_FOUND;
+    case FileCondition::too_many_open_files:
+      return FAILURE_TOO_MANY_FILES;
+    case FileCondition::insufficient_memory:
+      return FAILURE_NO_MEMORY;
+    case FileCondition::invalid_drive:
+      return FAILURE_DEVICE_UNAVAILABLE;
+    case FileCondition::not_same_device:
+      return FAILURE_NOT_SAME_DEVICE;
+    case FileCondition::write_protected:
+    case FileCondition::sharing_violation:
+      return FAILURE_PERMISSION_DENIED;
+    case FileCondition::drive_not_ready:
+      return FAILURE_DISK_NOT_READY;
+    case FileCondition::media_fault:
+      return FAILURE_MEDIA_FAULT;
+    case FileCondition::printer_out_of_paper:
+      return FAILURE_OUT_OF_PAPER;
+    case FileCondition::general_failure:
+      return FAILURE_DEVICE_FAULT;
+    case FileCondition::memory_blocks_damaged:
+      return FAILURE_SYSTEM_MEMORY_DAMAGED;
+    case FileCondition::disk_full:
+      return FAILURE_DISK_FULL;
+    case FileCondition::bad_name:
+      return FAILURE_BAD_FILE_NAME;
+    case FileCondition::none:  // a refusal without a code
+    case FileCondition::invalid_handle:
+      return FAILURE_UNEXPECTED_SYSTEM_CODE;
+  }
+  return FAILURE_UNEXPECTED_SYSTEM_CODE;
+}
+
+ChannelTable::ChannelTable(FileSystem& file_system)
+    : ChannelTable(file_system, INPUT_READ_BLOCK_SIZE) {}
+
+ChannelTable::ChannelTable(FileSystem& file_system, std::size_t input_buffer_size)
+    : file_system_(file_system), input_buffer_size_(std::max<std::size_t>(input_buffer_size, 1)) {}
+
+// Channels still open here were abandoned by a failure; their handles are given back quietly.
+ChannelTable::~ChannelTable() {
+  for (const ChannelRecord& record : records_) {
+    if (record.handle >= 0) {
+      file_system_.close(record.handle);
+    }
+  }
+}
+
+void ChannelTable::protect_from_output(std::string_view name) {
+  protected_names_.emplace_back(name.substr(0, MAX_FILE_NAME_LENGTH));
+}
+
+void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
+                                ChannelDirection direction, FailureLocation at) {
+  // The prepared name is for the checks (and the device names); the file system gets the name
+  // as typed, because it resolves the case itself and creates new files under the typed name.
+  const std::string prepared = prepare_file_name(name, at);
+  if (is_open(number)) {
+    raise_run_error(FAILURE_CHANNEL_ALREADY_OPEN, at);
+  }
+  try {
+    records_.emplace_front();
+  } catch (const std::bad_alloc&) {
+    raise_run_error(FAILURE_NO_MEMORY, at);
+  }
+  ChannelRecord& record = records_.front();
+  record.number = number;
+  record.direction = direction;
+  try {
+    open_on_file_system(record, name.substr(0, MAX_FILE_NAME_LENGTH), at);
+  } catch (...) {
+    // A failed open leaves the channel closed and gives its handle back.
+    if (record.handle >= 0) {
+      file_system_.close(record.handle);
+    }
+    records_.pop_front();
+    throw;
+  }
+}
+
+void ChannelTable::open_on_file_system(ChannelRecord& record, std::string_view name,
+                                       FailureLocation at) {
+  const bool output = record.direction == ChannelDirection::output;
+  FileResult<FileHandle> opened =
+      file_system_.open_existing(name, output ? FileAccess::write_only : FileAccess::read_only);
+  const bool existed = opened.ok();
+  if (output && opened.failure == FileCondition::file_not_found) {
+    opened = file_system_.create(name);
+  }
+  if (!opened.ok()) {
+    raise_file_failure(opened.failure, at);
+  }
+  record.handle = opened.value;
+  record.kind = file_system_.is_character_device(record.handle) ? ChannelKind::device_stream
+                                                                : ChannelKind::disk_file;
+
+  switch (record.kind) {
+    case ChannelKind::disk_file:
+      if (output) {
+        if (existed) {
+          refuse_overwriting_an_input(record, at);
+        }
+        // An existing report is cut to length 0 at once, before anything is written to it.
+        if (const auto positioned = file_system_.set_position(record.handle, 0); !positioned.ok()) {
+          raise_file_failure(positioned.failure, at);
+        }
+        if (const auto cut = write_nothing(file_system_, record.handle); !cut.ok()) {
+          raise_file_failure(cut.failure, at);
+        }
+      } else {
+        // The first block is read from the start of the file at once.
+        record.buffer.resize(input_buffer_size_);
+        refill(record, at);
+      }
+      break;
+    case ChannelKind::device_stream:
+      // A character device has no position and nothing to cut off; its input is not read
+      // ahead, so the first byte is asked for only when a reader wants it.
+      if (!output) {
+        record.buffer.resize(input_buffer_size_);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ChannelTable::refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at) {
+  const FileResult<FileStamp> target = file_system_.stamp(output.handle);
+  if (!target.ok()) {
+    raise_file_failure(target.failure, at);
+  }
+  for (const ChannelRecord& record : records_) {
+    if (&record == &output || record.direction != ChannelDirection::input ||
+        record.kind != ChannelKind::disk_file) {
+      continue;
+    }
+    const FileResult<FileStamp> input = file_system_.stamp(record.handle);
+    if (input.ok() && input.value.same_file(target.value)) {
+      raise_run_error(FAILURE_PERMISSION_DENIED, at);
+    }
+  }
+  for (const std::string& name : protected_names_) {
+    // A protected name that resolves to no file protects nothing.
+    const FileResult<FileStamp> input = file_system_.stamp_of_name(name);
+    if (input.ok() && input.value.same_file(target.value)) {
+      raise_run_error(FAILURE_PERMISSION_DENIED, at);
+    }
+  }
+}
+
+void ChannelTable::close_channel(ChannelNumber number, FailureLocation at) {
+  const auto found = std::find_if(records_.begin(), records_.end(),
+                                  [number](const ChannelRecord& r) { return r.number == number; });
+  if (found == records_.end()) {
+    return;
+  }
+  FileCondition failure = FileCondition::none;
+  {
+    const ChannelRecord record = std::move(*found);
+    records_.erase(found);
+    switch (record.kind) {
+      case ChannelKind::disk_file:
+      case ChannelKind::device_stream:
+        // The position is the end of what was written, so the zero-byte write cuts off
+        // nothing; no end-of-file byte is added.
+        if (record.kind == ChannelKind::disk_file && record.direction == ChannelDirection::output) {
+          failure = write_nothing(file_system_, record.handle).failure;
+        }
+        // The handle is given back even when the last write was refused.
+        if (const auto closed = file_system_.close(record.handle);
+            !closed.ok() && failure == FileCondition::none) {
+          failure = closed.failure;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (failure != FileCondition::none) {
+    raise_file_failure(failure, at);
+  }
+}
+
+void ChannelTable::close_all_channels(FailureLocation at) {
+  while (!records_.empty()) {
+    close_channel(records_.front().number, at);
+  }
+}
+
+std::optional<std::uint8_t> ChannelTable::peek_channel_byte(ChannelNumber number,
+                                                            FailureLocation at) {
+  return peek_byte(input_record(number, at), at);
+}
+
+void ChannelTable::advance_channel_byte(ChannelNumber number) {
+  for (ChannelRecord& record : records_) {
+    if (record.number == number) {
+      advance_byte(record);
+      return;
+    }
+  }
+}
+
+bool ChannelTable::channel_has_input(ChannelNumber number, FailureLocation at) {
+  return peek_channel_byte(number, at).has_value();
+}
+
+void ChannelTable::write_channel_bytes(ChannelNumber number, std::string_view bytes,
+                                       FailureLocation at) {
+  ChannelRecord& record = output_record(number, at);
+  // A zero-byte write would cut the file off: an empty run writes nothing.
+  if (!bytes.empty()) {
+    write_through(record, bytes, at);
+  }
+}
+
+void ChannelTable::end_channel_line(ChannelNumber number, FailureLocation at) {
+  write_through(output_record(number, at), LINE_END, at);
+}
+
+bool ChannelTable::is_open(ChannelNumber number) const {
+  return std::any_of(records_.begin(), records_.end(),
+                     [number](const ChannelRecord& r) { return r.number == number; });
+}
+
+ChannelRecord& ChannelTable::input_record(ChannelNumber number, FailureLocation at) {
+  ChannelRecord& record = find_open(number, at);
+  if (record.direction != ChannelDirection::input) {
+    raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
+  }
+  return record;
+}
+
+ChannelRecord& ChannelTable::output_record(ChannelNumber number, FailureLocation at) {
+  ChannelRecord& record = find_open(number, at);
+  if (record.direction != ChannelDirection::output) {
+    raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
+  }
+  return record;
+}
+
+ChannelRecord& ChannelTable::find_open(ChannelNumber number, FailureLocation at) {
+  for (ChannelRecord& record : records_) {
+    if (record.number == number) {
+      return record;
+    }
+  }
+  raise_run_error(FAILURE_CHANNEL_NOT_OPEN, at);
+}
+
+// The buffer is used up: read the next block. Nothing marks the end of the data, so a peek
+// after it reads again.
+std::optional<std::uint8_t> ChannelTable::fetch_byte(ChannelRecord& record, FailureLocation at) {
+  switch (record.kind) {
+    case ChannelKind::disk_file:
+    case ChannelKind::device_stream:
+      if (refill(record, at) == 0) {
+        return std::nullopt;
+      }
+      return record.buffer[0];
+    default:
+      raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
+  }
+}
+
+std::size_t ChannelTable::refill(ChannelRecord& record, FailureLocation at) {
+  const std::uint64_t position = record.buffer_start + record.buffer_index;
+  record.buffer_start = position;
+  record.buffer_index = 0;
+  record.buffer_count = 0;
+  if (record.kind == ChannelKind::disk_file) {
+    if (const auto positioned = file_system_.set_position(record.handle, position);
+        !positioned.ok()) {
+      raise_file_failure(positioned.failure, at);
+    }
+  }
+  const FileResult<std::size_t> read = file_system_.read(
+      record.handle, reinterpret_cast<std::byte*>(record.buffer.data()), record.buffer.size());
+  if (!read.ok()) {
+    raise_file_failure(read.failure, at);
+  }
+  record.buffer_count = std::min(read.value, record.buffer.size());
+  return record.buffer_count;
+}
+
+void ChannelTable::write_through(ChannelRecord& record, std::string_view bytes,
+                                 FailureLocation at) {
+  switch (record.kind) {
+    case ChannelKind::disk_file:
+    case ChannelKind::device_stream: {
+      const FileResult<std::size_t> written = file_system_.write(
+          record.handle, reinterpret_cast<const std::byte*>(bytes.data()), bytes.size());
+      if (!written.ok()) {
+        raise_file_failure(written.failure, at);
+      }
+      if (written.value < bytes.size()) {
+        raise_run_error(
+            record.kind == ChannelKind::disk_file ? FAILURE_DISK_FULL : FAILURE_DEVICE_FAULT, at);
+      }
+      break;
+    }
+    default:
+      raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
+  }
+}
+
+}  // namespace velinterp
