@@ -1,0 +1,182 @@
+#include "input/field_reader.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "input/number_text.hpp"
+
+namespace velinterp {
+
+namespace {
+
+constexpr std::uint8_t TAB = 0x09;
+constexpr std::uint8_t LINE_FEED = 0x0A;
+constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
+constexpr std::uint8_t SPACE = 0x20;
+constexpr std::uint8_t DOUBLE_QUOTE = 0x22;
+constexpr std::uint8_t COMMA = 0x2C;
+
+// The bytes of one input channel while one item is read from it.
+class ItemBytes {
+ public:
+  ItemBytes(ChannelTable& channels, ChannelNumber channel, FailureLocation at)
+      : channels_(channels), record_(channels.input_record(channel, at)), at_(at) {}
+
+  std::optional<std::uint8_t> peek() { return channels_.peek_byte(record_, at_); }
+  void advance() { channels_.advance_byte(record_); }
+  FailureLocation location() const { return at_; }
+
+ private:
+  ChannelTable& channels_;
+  ChannelRecord& record_;
+  FailureLocation at_;
+};
+
+bool is_end_of_data(std::optional<std::uint8_t> byte) {
+  return !byte || *byte == END_OF_FILE_MARK;
+}
+
+// A carriage return, a line feed, or both together end a line; files written with either
+// convention read alike.
+bool is_line_end(std::uint8_t byte) {
+  return byte == CARRIAGE_RETURN || byte == LINE_FEED;
+}
+
+// Blanks before an item are dropped; an item cannot start where the data has ended.
+void start_item(ItemBytes& in) {
+  std::optional<std::uint8_t> byte = in.peek();
+  while (byte == SPACE) {
+    in.advance();
+    byte = in.peek();
+  }
+  if (is_end_of_data(byte)) {
+    raise_run_error(FAILURE_READ_PAST_END, in.location());
+  }
+}
+
+// After an item: blanks and tabs, then one comma or one line end (CR LF, CR or LF). Nothing
+// after a comma is skipped: what follows belongs to the next item's start.
+void pass_terminator(ItemBytes& in) {
+  std::optional<std::uint8_t> byte = in.peek();
+  while (byte == SPACE || byte == TAB) {
+    in.advance();
+    byte = in.peek();
+  }
+  if (byte == COMMA || byte == LINE_FEED) {
+    in.advance();
+  } else if (byte == CARRIAGE_RETURN) {
+    in.advance();
+    if (in.peek() == LINE_FEED) {
+      in.advance();
+    }
+  }
+}
+
+// A text item is gathered 256 bytes at a time into its value, which may not grow beyond
+// MAX_STRING_LENGTH.
+class TextCollector {
+ public:
+  explicit TextCollector(FailureLocation at) : at_(at) {}
+
+  void store(std::uint8_t byte) {
+    if (count_ == buffer_.size()) {
+      flush();
+    }
+    buffer_[count_++] = static_cast<char>(byte);
+  }
+
+  std::string finish() {
+    flush();
+    return std::move(text_);
+  }
+
+ private:
+  void flush() {
+    if (text_.size() + count_ > MAX_STRING_LENGTH) {
+      raise_run_error(FAILURE_TEXT_TOO_LONG, at_);
+    }
+    text_.append(buffer_.data(), count_);
+    count_ = 0;
+  }
+
+  FailureLocation at_;
+  std::string text_;
+  std::array<char, TEXT_ITEM_BUFFER_SIZE> buffer_{};
+  std::size_t count_ = 0;
+};
+
+// Everything up to the closing quote belongs to the item, commas and line ends included.
+std::string read_quoted_text(ItemBytes& in) {
+  TextCollector text(in.location());
+  in.advance();  // the opening quote
+  for (std::optional<std::uint8_t> byte = in.peek(); byte; byte = in.peek()) {
+    in.advance();
+    if (*byte == DOUBLE_QUOTE) {
+      pass_terminator(in);
+      break;
+    }
+    text.store(*byte);
+  }
+  return text.finish();
+}
+
+std::string read_plain_text(ItemBytes& in) {
+  TextCollector text(in.location());
+  for (std::optional<std::uint8_t> byte = in.peek(); !is_end_of_data(byte); byte = in.peek()) {
+    if (*byte == COMMA || is_line_end(*byte)) {
+      pass_terminator(in);
+      break;
+    }
+    in.advance();
+    if (*byte != TAB) {
+      text.store(*byte);
+    }
+  }
+  return text.finish();
+}
+
+}  // namespace
+
+std::string FieldReader::read_text_item(ChannelNumber channel, FailureLocation at) {
+  ItemBytes in(channels_, channel, at);
+  start_item(in);
+  if (in.peek() == DOUBLE_QUOTE) {
+    return read_quoted_text(in);
+  }
+  return read_plain_text(in);
+}
+
+double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) {
+  ItemBytes in(channels_, channel, at);
+  start_item(in);
+  std::array<char, NUMBER_ITEM_MAX> item;
+  std::size_t count = 0;
+  for (;;) {
+    // A full item ends where it stands; the byte after it begins the next item.
+    if (count == item.size()) {
+      pass_terminator(in);
+      break;
+    }
+    const std::optional<std::uint8_t> byte = in.peek();
+    if (is_end_of_data(byte)) {
+      break;
+    }
+    if (*byte == COMMA || *byte == SPACE || is_line_end(*byte)) {
+      pass_terminator(in);
+      break;
+    }
+    in.advance();
+    if (*byte != TAB) {
+      item[count++] = static_cast<char>(*byte);
+    }
+  }
+  return store_as_double(number_from_text(std::string_view(item.data(), count)).value);
+}
+
+bool FieldReader::at_end_of_file(ChannelNumber channel, FailureLocation at) {
+  ItemBytes in(channels_, channel, at);
+  return is_end_of_data(in.peek());
+}
+
+}  // namespace velinterp
