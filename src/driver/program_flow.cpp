@@ -1,0 +1,210 @@
+#include "driver/program_flow.hpp"
+
+#include <array>
+
+#include "channels/failure_locations.hpp"
+#include "channels/program_end.hpp"
+#include "driver/welcome_screen.hpp"
+#include "interpolation/geocentric_rotation.hpp"
+#include "interpolation/station_angles.hpp"
+
+namespace velinterp {
+
+namespace {
+
+constexpr PrintTarget CONSOLE = {true, 0};
+constexpr PrintTarget REPORT = {false, REPORT_CHANNEL};
+
+}  // namespace
+
+bool is_end_station_name(std::string_view name) {
+  return name == END_STATION_UPPER || name == END_STATION_LOWER;
+}
+
+void ProgramFlow::run_program() {
+  last_location_ = AT_WELCOME_SCREEN;
+  show_welcome_screen(services_.console, services_.printer);
+  end_line(CONSOLE, AT_BEFORE_FIRST_QUESTION);
+
+  const std::string source_answer =
+      ask_for_text(SOURCE_QUESTION, QUESTION_STYLE, AT_TYPED_SOURCE_ANSWER);
+  if (source_answer == STOP_ANSWER)
+    stop_without_computation();
+
+  StationSource source = StationSource::keyboard;
+  if (source_answer != KEYBOARD_ANSWER) {
+    source = StationSource::file;
+    last_location_ = AT_OPEN_COORDINATES;
+    services_.channels.open_channel(source_answer, COORDINATES_CHANNEL, ChannelDirection::input,
+                                    AT_OPEN_COORDINATES);
+  }
+
+  const std::string report_name =
+      ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
+  // A report name that resolves to the grid file must not cut it off before it is read.
+  services_.channels.protect_from_output(GRID_FILE_NAME);
+  last_location_ = AT_OPEN_REPORT;
+  services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
+                                  AT_OPEN_REPORT);
+
+  write_report_header(source);
+  while (std::optional<StationRecord> station = read_next_station(source)) {
+    station->longitude = normalise_longitude(station->longitude);
+    const StationVelocity velocity = compute_station_velocity(*station);
+    write_station_result(*station, velocity, source);
+  }
+
+  print(CONSOLE, END_LINE, AT_END_LINE);
+  end_line(CONSOLE, AT_END_LINE);
+  end_program();
+}
+
+void ProgramFlow::stop_without_computation() {
+  ask_for_text(STOP_ACKNOWLEDGEMENT, ACKNOWLEDGEMENT_STYLE, AT_TYPED_ACKNOWLEDGEMENT);
+  print(CONSOLE, END_LINE, AT_END_LINE);
+  end_line(CONSOLE, AT_END_LINE);
+  end_program();
+}
+
+void ProgramFlow::write_report_header(StationSource source) {
+  print_report_line(REPORT_TITLE_LINE, AT_HEADER_LINE_1_TEXT, AT_HEADER_LINE_1_END);
+  print_report_line(REPORT_RULE_LINE, AT_HEADER_LINE_2_TEXT, AT_HEADER_LINE_2_END);
+  print_report_line(REPORT_SUBJECT_LINE, AT_HEADER_LINE_3_TEXT, AT_HEADER_LINE_3_END);
+  print_report_line("", AT_HEADER_LINE_4_TEXT, AT_HEADER_LINE_4_END);
+
+  const std::string heading =
+      source == StationSource::file
+          ? read_coordinates_text(AT_READ_COORDINATES_HEADER)
+          : ask_for_text(HEADING_QUESTION, QUESTION_STYLE, AT_TYPED_HEADING);
+  print_report_line(heading, AT_HEADER_LINE_5_TEXT, AT_HEADER_LINE_5_END);
+
+  last_location_ = AT_OPEN_GRID_FOR_HEADER;
+  services_.channels.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
+                                  AT_OPEN_GRID_FOR_HEADER);
+  last_location_ = AT_READ_GRID_HEADER_FOR_REPORT;
+  const std::string grid_header =
+      services_.reader.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_FOR_REPORT);
+  print(REPORT, GRID_SOURCE_LABEL, AT_HEADER_LINE_6_LABEL);
+  print(REPORT, grid_header, AT_HEADER_LINE_6_GRID_HEADER);
+  end_line(REPORT, AT_HEADER_LINE_6_END);
+  last_location_ = AT_CLOSE_GRID_AFTER_HEADER;
+  services_.channels.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_HEADER);
+
+  print_report_line("", AT_HEADER_LINE_7_TEXT, AT_HEADER_LINE_7_END);
+  print_report_line(REPORT_COLUMNS_LINE, AT_HEADER_LINE_8_TEXT, AT_HEADER_LINE_8_END);
+  print_report_line(REPORT_RULE_LINE, AT_HEADER_LINE_9_TEXT, AT_HEADER_LINE_9_END);
+  print_report_line("", AT_HEADER_LINE_10_TEXT, AT_HEADER_LINE_10_END);
+}
+
+std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source) {
+  StationRecord station;
+  if (source == StationSource::file) {
+    last_location_ = AT_COORDINATES_END_TEST;
+    if (services_.reader.at_end_of_file(COORDINATES_CHANNEL, AT_COORDINATES_END_TEST)) {
+      return std::nullopt;
+    }
+    station.name = read_coordinates_text(AT_READ_STATION_NAME);
+    station.latitude = read_coordinates_number(AT_READ_STATION_LATITUDE);
+    station.longitude = read_coordinates_number(AT_READ_STATION_LONGITUDE);
+  } else {
+    last_location_ = AT_TYPED_STATION;
+    // A script whose input ends at this question has given all its stations.
+    if (services_.prompts.read_typed_line(STATION_QUESTION, QUESTION_STYLE) ==
+        TypedLineEnd::input_ended) {
+      return std::nullopt;
+    }
+    station.name = services_.prompts.next_typed_text_item();
+    station.latitude = services_.prompts.next_typed_number_item();
+    station.longitude = services_.prompts.next_typed_number_item();
+  }
+  if (is_end_station_name(station.name))
+    return std::nullopt;
+  return station;
+}
+
+StationVelocity ProgramFlow::compute_station_velocity(const StationRecord& station) {
+  const StationAngles angles =
+      compute_station_angles(station.latitude, station.longitude, deg_to_rad_);
+  last_location_ = AT_OPEN_GRID_FOR_SCAN;
+  const InterpolatedVelocity horizontal = services_.grid.interpolate_station(station, angles);
+  const GeocentricVelocity geocentric =
+      rotate_to_geocentric(angles, horizontal.north, horizontal.east);
+  return StationVelocity{horizontal.north, horizontal.east, geocentric.x,
+                         geocentric.y,     geocentric.z,    horizontal.count};
+}
+
+void ProgramFlow::write_station_result(const StationRecord& station,
+                                       const StationVelocity& velocity, StationSource source) {
+  write_station_line(REPORT, REPORT_LINE_TEMPLATE, station, velocity);
+  if (velocity.count == 0) {
+    print_report_line(REPORT_WARNING_LINE, AT_WARNING_LINE_TEXT, AT_WARNING_LINE_END);
+  }
+  if (source != StationSource::keyboard)
+    return;
+  write_station_line(CONSOLE, SCREEN_LINE_TEMPLATE, station, velocity);
+  if (velocity.count == 0) {
+    print(CONSOLE, SCREEN_WARNING_LINE, AT_SCREEN_WARNING_LINE);
+    end_line(CONSOLE, AT_SCREEN_WARNING_LINE);
+  }
+}
+
+void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_template,
+                                     const StationRecord& station,
+                                     const StationVelocity& velocity) {
+  const bool on_console = target.to_console;
+  const auto piece_at = [on_console](std::size_t piece) {
+    return on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_PIECES[piece];
+  };
+  const std::array<double, 8> numbers = {
+      station.latitude, station.longitude, velocity.north, velocity.east,
+      velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
+
+  TemplateCursor cursor;
+  cursor.begin_template(line_template);
+  // Each piece is printed as soon as it is rendered, so a failure leaves the line as far as
+  // it got.
+  print(target, cursor.render_text_field(station.name), piece_at(0));
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    print(target, cursor.render_number_field(numbers[i]), piece_at(i + 1));
+  }
+  end_line(target, on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_END);
+}
+
+std::string ProgramFlow::ask_for_text(std::string_view question, PromptStyle style,
+                                      FailureLocation at) {
+  last_location_ = at;
+  // The end of piped input at a question that cannot be skipped ends the run as the break
+  // key does: no message, nothing more written.
+  if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
+    throw ProgramEnd{EndReason::input_ended};
+  }
+  return services_.prompts.next_typed_text_item();
+}
+
+std::string ProgramFlow::read_coordinates_text(FailureLocation at) {
+  last_location_ = at;
+  return services_.reader.read_text_item(COORDINATES_CHANNEL, at);
+}
+
+double ProgramFlow::read_coordinates_number(FailureLocation at) {
+  last_location_ = at;
+  return services_.reader.read_number_item(COORDINATES_CHANNEL, at);
+}
+
+void ProgramFlow::print_report_line(std::string_view text, FailureLocation text_at,
+                                    FailureLocation end_at) {
+  print(REPORT, text, text_at);
+  end_line(REPORT, end_at);
+}
+
+void ProgramFlow::print(PrintTarget target, std::string_view text, FailureLocation at) {
+  last_location_ = at;
+  services_.printer.print_text(target, text, at);
+}
+
+void ProgramFlow::end_line(PrintTarget target, FailureLocation at) {
+  last_location_ = at;
+  services_.printer.end_line(target, at);
+}
+
+}  // namespace velinterp

@@ -1,0 +1,124 @@
+// The program's dialogue and its station loop: where the stations come from, the report
+// file, the report's header block, one result line per station, and the final "END".
+//
+// The flow owns no resource of its own: it drives the channels, the readers, the console and
+// the grid scan handed to it. Every fallible call names its calling place, so a failure tells
+// how far the run came. The run ends by throwing: ProgramEnd for the normal end (and for the
+// end of piped input or the break key at a question), RunError for a failure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "channels/channel_table.hpp"
+#include "input/field_reader.hpp"
+#include "input/prompt_input.hpp"
+#include "interpolation/grid_scan.hpp"
+#include "interpolation/velocity_records.hpp"
+#include "output/console.hpp"
+#include "output/line_printing.hpp"
+#include "output/output_template.hpp"
+
+namespace velinterp {
+
+enum class StationSource { file, keyboard };
+
+// The station lines: name, latitude, longitude, north, east, X, Y and Z velocity, count.
+inline constexpr OutputTemplate REPORT_LINE_TEMPLATE{
+    "\\      \\  ###.###  ####.###   ##.####  ##.####  ##.####  ##.####  ##.####  #"};
+inline constexpr OutputTemplate SCREEN_LINE_TEMPLATE{
+    "\\      \\ ###.###  ####.###  ##.####  ##.####  ##.####  ##.####  ##.####  #"};
+
+// The report's header block.
+inline constexpr std::string_view REPORT_TITLE_LINE =
+    "Interpolated Station Velocities From 1 Degree * 1 Degree Velocity Field Grid";
+inline constexpr std::string_view REPORT_RULE_LINE =
+    "----------------------------------------------------------------------------";
+inline constexpr std::string_view REPORT_SUBJECT_LINE =
+    "Geographic v(Lat), v(Long)  and geocentric v(X), v(Y), v(Z) velocities [m/a]";
+inline constexpr std::string_view GRID_SOURCE_LABEL = "Interpolated from ";
+inline constexpr std::string_view REPORT_COLUMNS_LINE =
+    "Station  Latitude Longitude    v(Lat)  v(Long)    v(X)     v(Y)     v(Z)  no";
+
+// The line that follows a station for which no grid point was near enough.
+inline constexpr std::string_view REPORT_WARNING_LINE =
+    "        Useless extrapolation: No adjacent point of the grid has been found!";
+inline constexpr std::string_view SCREEN_WARNING_LINE =
+    "  Useless extrapolation: No adjacent point of the grid has been found!";
+
+// The questions, and the answers that are not file names.
+inline constexpr std::string_view SOURCE_QUESTION =
+    "Enter coordinates file name for interpolation or k for keyboard: ";
+inline constexpr std::string_view REPORT_QUESTION =
+    "Enter file name for output of the interpolated point velocities: ";
+inline constexpr std::string_view HEADING_QUESTION = "Enter heading text: ";
+inline constexpr std::string_view STATION_QUESTION =
+    "Enter station, phi lambda (stop with station=END): ";
+inline constexpr std::string_view STOP_ACKNOWLEDGEMENT =
+    "- File name 'n' stops the program without any computation, o.k.";
+inline constexpr std::string_view STOP_ANSWER = "n";
+inline constexpr std::string_view KEYBOARD_ANSWER = "k";
+
+// The station names that end the station list, compared byte for byte.
+inline constexpr std::string_view END_STATION_UPPER = "END";
+inline constexpr std::string_view END_STATION_LOWER = "end";
+
+inline constexpr std::string_view END_LINE = "END";
+
+inline constexpr PromptStyle QUESTION_STYLE{.question_mark = false, .new_line = true};
+inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_line = true};
+
+bool is_end_station_name(std::string_view name);
+
+// The services the flow drives; all of them outlive it.
+struct ProgramServices {
+  ChannelTable& channels;
+  FieldReader& reader;
+  PromptInput& prompts;
+  LinePrinter& printer;
+  Console& console;
+  GridScan& grid;
+};
+
+class ProgramFlow {
+ public:
+  // deg_to_rad: degrees to radians, computed once at the start of the run.
+  ProgramFlow(const ProgramServices& services, double deg_to_rad)
+      : services_(services), deg_to_rad_(deg_to_rad) {}
+
+  // The whole run, from the welcome screen to "END"; ends by throwing ProgramEnd or RunError.
+  [[noreturn]] void run_program();
+
+  // Report lines 1 to 10, with the heading from the coordinates file or typed.
+  void write_report_header(StationSource source);
+  // The next station, or none at the end of the stations.
+  std::optional<StationRecord> read_next_station(StationSource source);
+  // The report line and its warning; in keyboard mode the same on the screen.
+  void write_station_result(const StationRecord& station, const StationVelocity& velocity,
+                            StationSource source);
+
+  // The calling place of the fallible operation last started: where a failure that carries
+  // no location of its own (exhausted memory) is reported.
+  FailureLocation last_location() const { return last_location_; }
+
+ private:
+  StationVelocity compute_station_velocity(const StationRecord& station);
+  [[noreturn]] void stop_without_computation();
+  void write_station_line(PrintTarget target, OutputTemplate line_template,
+                          const StationRecord& station, const StationVelocity& velocity);
+
+  // A question whose only answer is one text item; the end of piped input ends the run.
+  std::string ask_for_text(std::string_view question, PromptStyle style, FailureLocation at);
+  std::string read_coordinates_text(FailureLocation at);
+  double read_coordinates_number(FailureLocation at);
+  void print_report_line(std::string_view text, FailureLocation text_at, FailureLocation end_at);
+  void print(PrintTarget target, std::string_view text, FailureLocation at);
+  void end_line(PrintTarget target, FailureLocation at);
+
+  ProgramServices services_;
+  double deg_to_rad_;
+  FailureLocation last_location_ = 0;
+};
+
+}  // namespace velinterp

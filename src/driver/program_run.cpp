@@ -1,0 +1,73 @@
+#include "driver/program_run.hpp"
+
+#include <new>
+
+#include "channels/channel_table.hpp"
+#include "channels/failure_locations.hpp"
+#include "channels/failure_report.hpp"
+#include "channels/program_end.hpp"
+#include "driver/program_flow.hpp"
+#include "input/field_reader.hpp"
+#include "input/prompt_input.hpp"
+#include "interpolation/grid_scan.hpp"
+#include "interpolation/station_angles.hpp"
+#include "output/console.hpp"
+#include "output/line_printing.hpp"
+
+namespace velinterp {
+
+namespace {
+
+// Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
+void show_failure(Console& console, const RunError& error) {
+  clear_break();
+  try {
+    report_run_error(console, error);
+  } catch (const ProgramEnd&) {
+  }
+}
+
+// The closing at the end of every run. A failure here is not reported: the closing stops at
+// that channel and the operating system closes the rest when the process ends.
+void close_channels_quietly(ChannelTable& channels) {
+  try {
+    channels.close_all_channels(AT_CLOSE_ALL_AT_END);
+  } catch (const RunError&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
+int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys) {
+  clear_break();
+  Console console(screen);
+  ChannelTable channels(file_system);
+  FieldReader reader(channels);
+  PromptInput prompts(console, keys);
+  LinePrinter printer(console, channels);
+  GridScan grid(channels, reader);
+  const double deg_to_rad = compute_deg_to_rad();
+  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);
+
+  int status = EXIT_STATUS_DONE;
+  try {
+    flow.run_program();
+  } catch (const ProgramEnd& end) {
+    if (end.reason == EndReason::break_key)
+      keys.discard_typed_ahead();
+  } catch (const RunError& error) {
+    show_failure(console, error);
+    status = EXIT_STATUS_FAILURE_REPORTED;
+  } catch (const std::bad_alloc&) {
+    show_failure(console, RunError{FAILURE_NO_MEMORY, flow.last_location()});
+    status = EXIT_STATUS_FAILURE_REPORTED;
+  }
+  close_channels_quietly(channels);
+  console.flush();
+  console.restore();
+  console.flush();
+  return status;
+}
+
+}  // namespace velinterp

@@ -1,0 +1,22 @@
+// The top of the program: builds the run's objects on the platform it is given, runs the
+// dialogue, and turns the way the run ended into the exit status.
+//
+// This is the one place that catches: a failure is reported on the console as its numbered
+// line, the channels are closed (a failure while closing is not reported) and the display is
+// put back. Exit status 0 after a normal end, the break key or the end of piped input at a
+// question; 1 after a failure report, so that a script can tell a failed run from a good one.
+#pragma once
+
+#include "platform/file_system.hpp"
+#include "platform/key_source.hpp"
+#include "platform/screen_rendering.hpp"
+
+namespace velinterp {
+
+inline constexpr int EXIT_STATUS_DONE = 0;
+inline constexpr int EXIT_STATUS_FAILURE_REPORTED = 1;
+
+// One whole run of the dialogue; returns the exit status.
+int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys);
+
+}  // namespace velinterp

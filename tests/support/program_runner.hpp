@@ -1,0 +1,37 @@
+// Runs the built program as a user's script does: in a given directory, with the answers on a
+// pipe as standard input, and with standard output and standard error captured.
+//
+// A run that does not finish within its time limit is killed and fails the calling test, so
+// a program waiting for input that never comes cannot hang the suite.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velinterp::test_support {
+
+struct ProgramRunSettings {
+  std::filesystem::path directory;  // the current directory of the run
+  std::string input;                // the bytes on standard input; the pipe closes after them
+  std::vector<std::string> arguments;
+  // Added to (or replacing in) the test's own environment.
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::chrono::seconds time_limit{60};
+};
+
+struct ProgramRun {
+  std::string out;       // standard output: the console transcript
+  std::string err;       // standard error
+  int exit_status = -1;  // -1 when the program did not exit by itself
+  bool timed_out = false;
+};
+
+// The built program, VELINTERP_PROGRAM_PATH.
+std::filesystem::path program_path();
+
+ProgramRun run_built_program(const ProgramRunSettings& settings);
+
+}  // namespace velinterp::test_support
