@@ -3,18 +3,24 @@
 #include "driver/program_run.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "channels/program_end.hpp"
+#include "platform/posix_file_system.hpp"
 #include "support/empty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velinterp {
 namespace {
 
 using test_support::EmptyFileSystem;
+using test_support::FaultPlan;
 using test_support::RecordingRendering;
 using test_support::ScriptedKeySource;
 
@@ -83,6 +89,66 @@ TEST_F(ProgramRunEnd, BreakFlagLeftFromBeforeTheRunIsIgnored) {
   ScriptedKeySource keys("n\r\r");
   EXPECT_EQ(run_velinterp(files, screen, keys), 0);
   EXPECT_NE(screen.transcript().find("END\n"), std::string::npos);
+}
+
+// A run on real files in a fresh directory, made the current one for the test (the grid file
+// is always looked up there), through a file system that fails on demand.
+class ProgramRunOnDisk : public ::testing::Test {
+ protected:
+  ProgramRunOnDisk() : previous_directory_(std::filesystem::current_path()) {
+    dir.write_file("velogrid.txt",
+                   "Small grid\r\n0, 0, 0.0150, 0.0200\r\n0, 1, 0.0150, 0.0200\r\n");
+    std::filesystem::current_path(dir.path());
+  }
+  ~ProgramRunOnDisk() override {
+    std::filesystem::current_path(previous_directory_);
+    clear_break();
+  }
+
+  test_support::TempDir dir;
+  PosixFileSystem disk;
+  RecordingRendering screen;
+
+ private:
+  std::filesystem::path previous_directory_;
+};
+
+TEST_F(ProgramRunOnDisk, FailureWhileClosingAtTheEndIsNotReported) {
+  FaultPlan plan;
+  plan.close = {2, FileCondition::general_failure};  // the report; the 1st is the grid file
+  test_support::FaultyFileSystem files(disk, plan);
+  ScriptedKeySource keys("k\rreport.txt\rHeading\rEND\r");
+
+  EXPECT_EQ(run_velinterp(files, screen, keys), 0);
+  EXPECT_EQ(files.counts().closes, 2u);
+  EXPECT_FALSE(screen.failure_colours());
+  const std::string& transcript = screen.transcript();
+  EXPECT_EQ(transcript.substr(transcript.size() - 4), "END\n");
+}
+
+TEST_F(ProgramRunOnDisk, FullDiskStopsTheStationLineWhereItStands) {
+  const std::string header_and_first_piece =
+      "Interpolated Station Velocities From 1 Degree * 1 Degree Velocity Field Grid\r\n"
+      "----------------------------------------------------------------------------\r\n"
+      "Geographic v(Lat), v(Long)  and geocentric v(X), v(Y), v(Z) velocities [m/a]\r\n"
+      "\r\n"
+      "Heading\r\n"
+      "Interpolated from Small grid\r\n"
+      "\r\n"
+      "Station  Latitude Longitude    v(Lat)  v(Long)    v(X)     v(Y)     v(Z)  no\r\n"
+      "----------------------------------------------------------------------------\r\n"
+      "\r\n"
+      "ORIGIN    ";
+  FaultPlan plan;
+  plan.disk_capacity = header_and_first_piece.size() + 3;
+  test_support::FaultyFileSystem files(disk, plan);
+  ScriptedKeySource keys("k\rreport.txt\rHeading\rORIGIN, 0, 0\rEND\r");
+
+  EXPECT_EQ(run_velinterp(files, screen, keys), 1);
+  const std::string& transcript = screen.transcript();
+  const std::string message = "ORIGIN, 0, 0\n\nError 61 at pgm-ctr: 2150";
+  EXPECT_EQ(transcript.substr(transcript.size() - message.size()), message);
+  EXPECT_EQ(dir.read_file("report.txt"), header_and_first_piece + "  0");
 }
 
 }  // namespace
