@@ -19,4 +19,16 @@ struct DecimalDigits {
 
 DecimalDigits to_decimal_digits(double value);
 
+// The same reduction to 19 significant digits, as many as the extended-precision product
+// still holds. A fixed-point field that needs more than 18 digits takes its 19th from here.
+inline constexpr int WIDE_SIGNIFICANT_DIGITS = 19;
+
+struct WideDecimalDigits {
+  bool negative = false;
+  std::array<char, WIDE_SIGNIFICANT_DIGITS> digits{};
+  std::int16_t exponent = 1;
+};
+
+WideDecimalDigits to_wide_decimal_digits(double value);
+
 }  // namespace velinterp

@@ -5,6 +5,13 @@
 // field. Numbers are reduced to 18 significant digits, rounded half up to the field's
 // decimals, right-aligned, the minus sign taking an integer position; a number too wide widens
 // its field and gets OVERFLOW_MARK in front.
+//
+// Values the station line never carries are still rendered, never garbled: an infinity or NaN
+// (which overflowing arithmetic can produce) shows as "%INF", "%-INF" or "%NAN", right-aligned
+// when it fits the field; a text meeting a number field fills that field's width as a text
+// field would; a number meeting a text field is shown as a whole number across its width. A
+// template without any field gives its literal text, then the text whole or the number as
+// under "#".
 #pragma once
 
 #include <cstddef>

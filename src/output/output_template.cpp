@@ -1,0 +1,327 @@
+#include "output/output_template.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "output/decimal_digits.hpp"
+
+namespace velinterp {
+
+namespace {
+
+// Digits beyond what a reduction holds are zeros: a fixed-point field may reach past the 19th
+// significant digit, and a number field may be longer than any reduction.
+constexpr int FIXED_FORM_DIGIT_LIMIT = 19;
+
+enum class FieldKind { text, number };
+
+struct Field {
+  FieldKind kind = FieldKind::number;
+  std::size_t start = 0;
+  std::size_t end = 0;  // one past the field's last character
+  int integer_positions = 0;
+  int decimal_positions = 0;
+  bool has_point = false;
+
+  int width() const { return static_cast<int>(end - start); }
+};
+
+bool is_blank_or_backslash(char c) {
+  return c == ' ' || c == '\\';
+}
+
+// A text field at `at`: a backslash, blanks, a second backslash.
+std::optional<Field> text_field_at(std::string_view line, std::size_t at) {
+  if (line[at] != '\\' || at + 1 >= line.size() || !is_blank_or_backslash(line[at + 1])) {
+    return std::nullopt;
+  }
+  std::size_t close = at + 1;
+  while (close < line.size() && line[close] == ' ') {
+    ++close;
+  }
+  if (close >= line.size() || line[close] != '\\') {
+    return std::nullopt;
+  }
+  Field field;
+  field.kind = FieldKind::text;
+  field.start = at;
+  field.end = close + 1;
+  return field;
+}
+
+// A number field at `at`: "#" characters with at most one "." among them.
+std::optional<Field> number_field_at(std::string_view line, std::size_t at) {
+  const bool starts_with_point = line[at] == '.' && at + 1 < line.size() && line[at + 1] == '#';
+  if (line[at] != '#' && !starts_with_point) {
+    return std::nullopt;
+  }
+  Field field;
+  field.start = at;
+  std::size_t pos = at;
+  for (; pos < line.size(); ++pos) {
+    if (line[pos] == '#') {
+      ++(field.has_point ? field.decimal_positions : field.integer_positions);
+    } else if (line[pos] == '.' && !field.has_point) {
+      field.has_point = true;
+    } else {
+      break;
+    }
+  }
+  field.end = pos;
+  return field;
+}
+
+std::optional<Field> field_at(std::string_view line, std::size_t at) {
+  if (auto field = text_field_at(line, at)) {
+    return field;
+  }
+  return number_field_at(line, at);
+}
+
+std::optional<Field> next_field(std::string_view line, std::size_t from) {
+  for (std::size_t at = from; at < line.size(); ++at) {
+    if (auto field = field_at(line, at)) {
+      return field;
+    }
+  }
+  return std::nullopt;
+}
+
+void append_blanks(std::string& piece, int count) {
+  if (count > 0) {
+    piece.append(static_cast<std::size_t>(count), ' ');
+  }
+}
+
+void append_text(std::string& piece, std::string_view text, int width) {
+  const std::size_t shown = std::min(text.size(), static_cast<std::size_t>(width));
+  piece.append(text.substr(0, shown));
+  append_blanks(piece, width - static_cast<int>(shown));
+}
+
+// Significant digits, with leading zeros for magnitudes below 1 and zeros past the end.
+struct DigitSource {
+  const char* digits = nullptr;
+  int count = 0;
+  int leading_zeros = 0;
+
+  char at(int i) const {
+    if (i < leading_zeros) {
+      return '0';
+    }
+    i -= leading_zeros;
+    return i < count ? digits[i] : '0';
+  }
+};
+
+// The first `kept` digits of a source rounded half up on the digit after them. A carry out of
+// the first digit gives "1" and `kept` zeros, one digit more than kept.
+class RoundedDigits {
+ public:
+  RoundedDigits(const DigitSource& source, int kept) : source_(source) {
+    if (source.at(kept) < '5') {
+      return;
+    }
+    int last = kept - 1;
+    while (last >= 0 && source.at(last) == '9') {
+      --last;
+    }
+    carried_out_ = last < 0;
+    raised_ = last;
+  }
+
+  bool carried_out() const { return carried_out_; }
+
+  char at(int i) const {
+    if (carried_out_) {
+      return i == 0 ? '1' : '0';
+    }
+    if (raised_ < 0 || i < raised_) {
+      return source_.at(i);
+    }
+    return i == raised_ ? static_cast<char>(source_.at(i) + 1) : '0';
+  }
+
+ private:
+  DigitSource source_;
+  bool carried_out_ = false;
+  int raised_ = -1;  // the digit the round-up lands on, -1 when nothing is added
+};
+
+void append_digits(std::string& piece, const RoundedDigits& digits, int from, int count) {
+  for (int i = from; i < from + count; ++i) {
+    piece.push_back(digits.at(i));
+  }
+}
+
+struct NumberShape {
+  int integer_positions = 0;
+  int decimal_positions = 0;
+  bool has_point = false;
+
+  int width() const { return integer_positions + decimal_positions + (has_point ? 1 : 0); }
+};
+
+void append_exponent(std::string& piece, int exponent) {
+  piece.push_back('E');
+  piece.push_back(exponent < 0 ? '-' : '+');
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  const int digit_count = magnitude > 999 ? 4 : magnitude > 99 ? 3 : 2;
+  for (int divisor = digit_count == 4   ? 1000
+                     : digit_count == 3 ? 100
+                                        : 10;
+       divisor > 0; divisor /= 10) {
+    piece.push_back(static_cast<char>('0' + magnitude / divisor % 10));
+  }
+}
+
+// Magnitudes too large for fixed-point digits: mantissa in the field's own shape, then the
+// exponent; always overflowed, and a carry raises the exponent instead of widening.
+void append_exponent_form(std::string& piece, const DecimalDigits& decimal,
+                          const NumberShape& shape, int integer_digits) {
+  if (integer_digits + shape.decimal_positions == 0) {
+    integer_digits = 1;  // a mantissa shows at least one digit
+  }
+  const DigitSource source{decimal.digits.data(), OUTPUT_SIGNIFICANT_DIGITS, 0};
+  const int kept = integer_digits + shape.decimal_positions;
+  const RoundedDigits digits(source, kept);
+  const int exponent = decimal.exponent - integer_digits + (digits.carried_out() ? 1 : 0);
+  piece.push_back(OVERFLOW_MARK);
+  if (decimal.negative) {
+    piece.push_back('-');
+  }
+  append_digits(piece, digits, 0, integer_digits);
+  if (shape.has_point) {
+    piece.push_back('.');
+  }
+  append_digits(piece, digits, integer_digits, shape.decimal_positions);
+  append_exponent(piece, exponent);
+}
+
+void append_non_finite(std::string& piece, double value, int width) {
+  const std::string_view name = std::isnan(value) ? "%NAN" : value < 0.0 ? "%-INF" : "%INF";
+  append_blanks(piece, width - static_cast<int>(name.size()));
+  piece.append(name);
+}
+
+void append_number(std::string& piece, double value, const NumberShape& shape) {
+  if (!std::isfinite(value)) {
+    append_non_finite(piece, value, shape.width());
+    return;
+  }
+  const DecimalDigits decimal = to_decimal_digits(value);
+  const int decimals = shape.decimal_positions;
+  // The minus sign takes one of the integer positions.
+  const int integer_room = shape.integer_positions - (decimal.negative ? 1 : 0);
+  int exponent = decimal.exponent;
+  if (exponent > FIXED_FORM_DIGIT_LIMIT - decimals) {
+    append_exponent_form(piece, decimal, shape, integer_room < 0 ? 0 : integer_room);
+    return;
+  }
+  DigitSource source{decimal.digits.data(), OUTPUT_SIGNIFICANT_DIGITS, 0};
+  // A field that needs 18 or 19 digits (10^13 and more with four decimals) rounds on, or
+  // shows, a digit beyond the 18: it is the 19th of the extended-precision product, taken from
+  // the 19-digit reduction. Nothing past the 19th digit is looked at.
+  WideDecimalDigits wide;
+  if (exponent + decimals >= OUTPUT_SIGNIFICANT_DIGITS) {
+    wide = to_wide_decimal_digits(value);
+    if (wide.exponent <= FIXED_FORM_DIGIT_LIMIT - decimals) {
+      source = DigitSource{wide.digits.data(), WIDE_SIGNIFICANT_DIGITS, 0};
+      exponent = wide.exponent;
+    }
+  }
+  if (exponent <= 0) {
+    source.leading_zeros = -exponent;
+    exponent = 0;
+  }
+  const RoundedDigits digits(source, exponent + decimals);
+  if (digits.carried_out()) {
+    ++exponent;
+  }
+  // With no integer digit the "0" before the point is shown where the field has room for it;
+  // a field without decimals always shows it, so that a number never renders as nothing.
+  const bool leading_zero =
+      exponent == 0 && (integer_room > 0 || !shape.has_point || decimals == 0);
+  const int length = (decimal.negative ? 1 : 0) +
+                     (exponent == 0 ? (leading_zero ? 1 : 0) : exponent) +
+                     (shape.has_point ? 1 : 0) + decimals;
+  const bool overflowed = exponent > integer_room || length > shape.width();
+  if (overflowed) {
+    piece.push_back(OVERFLOW_MARK);
+  } else {
+    append_blanks(piece, shape.width() - length);
+  }
+  if (decimal.negative) {
+    piece.push_back('-');
+  }
+  if (exponent == 0) {
+    if (leading_zero) {
+      piece.push_back('0');
+    }
+  } else {
+    append_digits(piece, digits, 0, exponent);
+  }
+  if (shape.has_point) {
+    piece.push_back('.');
+  }
+  append_digits(piece, digits, exponent, decimals);
+}
+
+NumberShape shape_of(const Field& field) {
+  if (field.kind == FieldKind::text) {
+    // A number in a text field is shown as a whole number across the field's width.
+    return NumberShape{field.width(), 0, false};
+  }
+  return NumberShape{field.integer_positions, field.decimal_positions, field.has_point};
+}
+
+// Each piece: literal text before the field (none in the system's templates), the field, and
+// the literal text up to the next field; the scan then rests on that field, or returns to the
+// template's start after its end.
+template <typename RenderField, typename RenderWithoutField>
+std::string render_piece(std::string_view line, std::size_t& scan_position,
+                         RenderField render_field, RenderWithoutField render_without_field) {
+  std::string piece;
+  piece.reserve(24);
+  const std::optional<Field> field = next_field(line, scan_position);
+  const std::size_t field_start = field ? field->start : line.size();
+  piece.append(line.substr(scan_position, field_start - scan_position));
+  if (!field) {
+    render_without_field(piece);
+    scan_position = 0;
+    return piece;
+  }
+  render_field(piece, *field);
+  const std::optional<Field> following = next_field(line, field->end);
+  const std::size_t literal_end = following ? following->start : line.size();
+  piece.append(line.substr(field->end, literal_end - field->end));
+  scan_position = following ? following->start : 0;
+  return piece;
+}
+
+}  // namespace
+
+void TemplateCursor::begin_template(OutputTemplate line_template) {
+  template_ = line_template;
+  scan_position_ = 0;
+}
+
+std::string TemplateCursor::render_text_field(std::string_view text) {
+  return render_piece(
+      template_.text, scan_position_,
+      [text](std::string& piece, const Field& field) { append_text(piece, text, field.width()); },
+      [text](std::string& piece) { piece.append(text); });
+}
+
+std::string TemplateCursor::render_number_field(double value) {
+  return render_piece(
+      template_.text, scan_position_,
+      [value](std::string& piece, const Field& field) {
+        append_number(piece, value, shape_of(field));
+      },
+      [value](std::string& piece) {
+        append_number(piece, value, NumberShape{1, 0, false});
+      });
+}
+
+}  // namespace velinterp
