@@ -1,0 +1,217 @@
+#include "platform/posix_file_system.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <limits>
+
+#include "platform/name_resolution.hpp"
+
+namespace velinterp {
+
+namespace {
+
+template <class T>
+FileResult<T> refused(FileCondition condition) {
+  FileResult<T> result;
+  result.failure = condition;
+  return result;
+}
+
+template <class T>
+FileResult<T> refused_by_errno(bool directory_missing = false) {
+  return refused<T>(file_condition_of_errno(errno, directory_missing));
+}
+
+// The operating system cannot hold a name with a zero byte; it would stop the name there and
+// reach another file.
+bool holds_zero_byte(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
+
+ResolvedName resolved(std::string_view name) {
+  PosixDirectoryLookup lookup;
+  return resolve_name(name, lookup);
+}
+
+int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+FileStamp stamp_of(const struct stat& status) {
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(status.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                      static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  return stamp;
+}
+
+FileResult<std::size_t> cut_at_position(FileHandle handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0)
+    return refused_by_errno<std::size_t>();
+  if (!S_ISREG(status.st_mode))
+    return {};
+  const off_t position = ::lseek(handle, 0, SEEK_CUR);
+  if (position < 0)
+    return refused_by_errno<std::size_t>();
+  int result;
+  do {
+    result = ::ftruncate(handle, position);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0)
+    return refused_by_errno<std::size_t>();
+  return {};
+}
+
+}  // namespace
+
+FileCondition file_condition_of_errno(int error_number, bool directory_missing) {
+  switch (error_number) {
+    case 0:
+      return FileCondition::none;
+    case ENOENT:
+      return directory_missing ? FileCondition::path_not_found : FileCondition::file_not_found;
+    case ENOTDIR:
+      return FileCondition::path_not_found;
+    case EROFS:
+      return FileCondition::write_protected;
+    case ETXTBSY:
+    case EBUSY:
+      return FileCondition::sharing_violation;
+    case EMFILE:
+    case ENFILE:
+      return FileCondition::too_many_open_files;
+    case ENOMEM:
+      return FileCondition::insufficient_memory;
+    case ENOSPC:
+    case EDQUOT:
+      return FileCondition::disk_full;
+    case EIO:
+      return FileCondition::general_failure;
+    case ENAMETOOLONG:
+      return FileCondition::bad_name;
+    case ENXIO:
+    case ENODEV:
+      return FileCondition::invalid_drive;
+    default:
+      // EACCES, EPERM, EISDIR, ELOOP and whatever else refuses a file: access denied.
+      return FileCondition::access_denied;
+  }
+}
+
+FileResult<FileHandle> PosixFileSystem::open_existing(std::string_view name, FileAccess access) {
+  if (holds_zero_byte(name))
+    return refused<FileHandle>(FileCondition::bad_name);
+  const ResolvedName target = resolved(name);
+  const int flags = access == FileAccess::read_only ? O_RDONLY : O_WRONLY;
+  const int fd = open_retrying(target.path, flags);
+  if (fd < 0)
+    return refused_by_errno<FileHandle>(target.directory_missing);
+  // Reading a directory is refused as writing one is.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    return refused<FileHandle>(FileCondition::access_denied);
+  }
+  return {fd};
+}
+
+FileResult<FileHandle> PosixFileSystem::create(std::string_view name) {
+  if (holds_zero_byte(name))
+    return refused<FileHandle>(FileCondition::bad_name);
+  const ResolvedName target = resolved(name);
+  const int fd = open_retrying(target.path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  // Creating cannot miss the file itself: a missing entry is a directory on the path.
+  if (fd < 0)
+    return refused_by_errno<FileHandle>(true);
+  return {fd};
+}
+
+FileResult<Done> PosixFileSystem::set_position(FileHandle handle, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return refused<Done>(file_condition_of_errno(EINVAL));
+  }
+  if (::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0)
+    return refused_by_errno<Done>();
+  return {};
+}
+
+FileResult<std::size_t> PosixFileSystem::read(FileHandle handle, std::byte* into,
+                                              std::size_t size) {
+  if (size > SSIZE_MAX)
+    size = SSIZE_MAX;
+  ssize_t count;
+  do {
+    count = ::read(handle, into, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0)
+    return refused_by_errno<std::size_t>();
+  return {static_cast<std::size_t>(count)};
+}
+
+FileResult<std::size_t> PosixFileSystem::write(FileHandle handle, const std::byte* from,
+                                               std::size_t size) {
+  if (size == 0)
+    return cut_at_position(handle);
+  // The system may take part of a run (a signal, a pipe); the rest is offered again, so a
+  // count below size only ever means that no more would fit.
+  std::size_t taken = 0;
+  while (taken < size) {
+    const std::size_t chunk = size - taken > SSIZE_MAX ? SSIZE_MAX : size - taken;
+    const ssize_t count = ::write(handle, from + taken, chunk);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count < 0) {
+      if (taken == 0)
+        return refused_by_errno<std::size_t>();
+      break;
+    }
+    if (count == 0)
+      break;
+    taken += static_cast<std::size_t>(count);
+  }
+  return {taken};
+}
+
+FileResult<Done> PosixFileSystem::close(FileHandle handle) {
+  // Linux releases the descriptor even when close is interrupted; closing again could close
+  // a descriptor opened meanwhile, so an interrupted close counts as done.
+  if (::close(handle) != 0 && errno != EINTR)
+    return refused_by_errno<Done>();
+  return {};
+}
+
+bool PosixFileSystem::is_character_device(FileHandle handle) {
+  struct stat status {};
+  return ::fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+FileResult<FileStamp> PosixFileSystem::stamp(FileHandle handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0)
+    return refused_by_errno<FileStamp>();
+  return {stamp_of(status)};
+}
+
+FileResult<FileStamp> PosixFileSystem::stamp_of_name(std::string_view name) {
+  if (holds_zero_byte(name))
+    return refused<FileStamp>(FileCondition::bad_name);
+  const ResolvedName target = resolved(name);
+  struct stat status {};
+  if (::stat(target.path.c_str(), &status) != 0) {
+    return refused_by_errno<FileStamp>(target.directory_missing);
+  }
+  return {stamp_of(status)};
+}
+
+}  // namespace velinterp

@@ -1,0 +1,141 @@
+#include "support/faulty_file_system.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/posix_file_system.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velinterp::test_support {
+namespace {
+
+class FaultyFileSystemTest : public testing::Test {
+ protected:
+  FileHandle create(const std::string& name) {
+    const auto created = faulty.create((dir.path() / name).string());
+    EXPECT_TRUE(created.ok());
+    return created.value;
+  }
+  FileHandle open(const std::string& name, FileAccess access) {
+    const auto opened = faulty.open_existing((dir.path() / name).string(), access);
+    EXPECT_TRUE(opened.ok());
+    return opened.value;
+  }
+  FileResult<std::size_t> write(FileHandle handle, std::string_view bytes) {
+    return faulty.write(handle, reinterpret_cast<const std::byte*>(bytes.data()), bytes.size());
+  }
+  FileResult<std::size_t> read(FileHandle handle) {
+    return faulty.read(handle, buffer, sizeof buffer);
+  }
+
+  TempDir dir;
+  PosixFileSystem disk;
+  FaultyFileSystem faulty{disk};
+  std::byte buffer[4];
+};
+
+TEST_F(FaultyFileSystemTest, FullDiskTakesTheBytesUpToItsCapacity) {
+  faulty.plan().disk_capacity = 10;
+  const FileHandle first = create("a.txt");
+  const FileHandle second = create("b.txt");
+  EXPECT_EQ(write(first, "1234").value, 4u);
+  const auto crossing = write(second, "56789abc");
+  ASSERT_TRUE(crossing.ok());
+  EXPECT_EQ(crossing.value, 6u);
+  EXPECT_EQ(write(first, "x").failure, FileCondition::disk_full);
+  // Cutting a file still works on a full disk.
+  EXPECT_TRUE(faulty.write(first, nullptr, 0).ok());
+  faulty.close(first);
+  faulty.close(second);
+  EXPECT_EQ(dir.read_file("a.txt"), "1234");
+  EXPECT_EQ(dir.read_file("b.txt"), "56789a");
+  EXPECT_EQ(faulty.counts().bytes_written, 10u);
+  EXPECT_EQ(faulty.counts().writes, 4u);
+}
+
+TEST_F(FaultyFileSystemTest, WriteThatJustFillsTheDiskIsWhole) {
+  faulty.plan().disk_capacity = 4;
+  const FileHandle handle = create("a.txt");
+  EXPECT_EQ(write(handle, "1234").value, 4u);
+  EXPECT_EQ(write(handle, "5").failure, FileCondition::disk_full);
+  faulty.close(handle);
+  EXPECT_EQ(dir.read_file("a.txt"), "1234");
+}
+
+TEST_F(FaultyFileSystemTest, NthWriteIsRefusedAndWritesNothing) {
+  faulty.plan().write = {2, FileCondition::write_protected};
+  const FileHandle handle = create("a.txt");
+  EXPECT_TRUE(write(handle, "one ").ok());
+  EXPECT_EQ(write(handle, "two ").failure, FileCondition::write_protected);
+  EXPECT_TRUE(write(handle, "three").ok());
+  faulty.close(handle);
+  EXPECT_EQ(dir.read_file("a.txt"), "one three");
+  EXPECT_EQ(faulty.counts().bytes_written, 9u);
+}
+
+TEST_F(FaultyFileSystemTest, FaultWithAndAfterKeepsRefusing) {
+  faulty.plan().write = {2, FileCondition::general_failure, true};
+  const FileHandle handle = create("a.txt");
+  EXPECT_TRUE(write(handle, "a").ok());
+  EXPECT_FALSE(write(handle, "b").ok());
+  EXPECT_FALSE(write(handle, "c").ok());
+  EXPECT_FALSE(faulty.write(handle, nullptr, 0).ok());
+  faulty.close(handle);
+  EXPECT_EQ(dir.read_file("a.txt"), "a");
+}
+
+TEST_F(FaultyFileSystemTest, NthReadFailsWithAnInputOutputFault) {
+  dir.write_file("in.txt", "abcdefghij");
+  faulty.plan().read = {2, FileCondition::general_failure};
+  const FileHandle handle = open("in.txt", FileAccess::read_only);
+  EXPECT_EQ(read(handle).value, 4u);
+  EXPECT_EQ(read(handle).failure, FileCondition::general_failure);
+  const auto third = read(handle);
+  EXPECT_EQ(third.value, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "efgh");
+  faulty.close(handle);
+  EXPECT_EQ(faulty.counts().reads, 3u);
+  EXPECT_EQ(faulty.counts().bytes_read, 8u);
+}
+
+TEST_F(FaultyFileSystemTest, NthOpenAndNthCreateAreRefused) {
+  dir.write_file("in.txt", "x");
+  faulty.plan().open = {2, FileCondition::too_many_open_files};
+  faulty.plan().create = {1, FileCondition::disk_full};
+  const FileHandle first = open("in.txt", FileAccess::read_only);
+  EXPECT_EQ(faulty.open_existing((dir / "in.txt").string(), FileAccess::read_only).failure,
+            FileCondition::too_many_open_files);
+  const FileHandle third = open("in.txt", FileAccess::read_only);
+  EXPECT_EQ(faulty.create((dir / "new.txt").string()).failure, FileCondition::disk_full);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+  faulty.close(first);
+  faulty.close(third);
+  EXPECT_EQ(faulty.counts().opens, 3u);
+  EXPECT_EQ(faulty.counts().creates, 1u);
+}
+
+TEST_F(FaultyFileSystemTest, RefusedCloseStillReleasesTheHandle) {
+  faulty.plan().close = {1, FileCondition::general_failure};
+  const FileHandle handle = create("a.txt");
+  EXPECT_EQ(faulty.close(handle).failure, FileCondition::general_failure);
+  EXPECT_EQ(::fcntl(handle, F_GETFD), -1);
+  EXPECT_EQ(faulty.counts().closes, 1u);
+}
+
+TEST_F(FaultyFileSystemTest, NthSetPositionIsRefusedAndLeavesThePosition) {
+  dir.write_file("in.txt", "abcdefgh");
+  faulty.plan().set_position = {1, FileCondition::media_fault};
+  const FileHandle handle = open("in.txt", FileAccess::read_only);
+  EXPECT_EQ(faulty.set_position(handle, 4).failure, FileCondition::media_fault);
+  EXPECT_EQ(read(handle).value, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "abcd");
+  EXPECT_TRUE(faulty.set_position(handle, 6).ok());
+  EXPECT_EQ(read(handle).value, 2u);
+  faulty.close(handle);
+  EXPECT_EQ(faulty.counts().set_positions, 2u);
+}
+
+}  // namespace
+}  // namespace velinterp::test_support

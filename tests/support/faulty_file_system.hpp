@@ -1,0 +1,88 @@
+// A file system for tests that passes every call to another one and fails on demand, the
+// way a full disk, a failing drive or a process out of file handles would.
+//
+// Calls of each kind are counted from 1, over all handles together; a CallFault names the
+// call of its kind that is refused (and, with and_after, every later one too). A refused call
+// does not reach the wrapped file system, except close, which closes the handle all the same
+// so that a test leaks nothing. Typical use:
+//
+//   PosixFileSystem disk;
+//   FaultPlan plan;
+//   plan.disk_capacity = 100;                                      // short write at byte 100
+//   plan.read = {3, FileCondition::general_failure};               // 3rd read fails
+//   plan.open = {2, FileCondition::too_many_open_files, true};     // 2nd open and later fail
+//   FaultyFileSystem faulty(disk, plan);
+//   ... run the code under test on faulty ...
+//   EXPECT_EQ(faulty.counts().bytes_written, 100u);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/file_system.hpp"
+
+namespace velinterp::test_support {
+
+struct CallFault {
+  std::size_t call = 0;  // the refused call of its kind, 1 for the first; 0 for none
+  FileCondition condition = FileCondition::general_failure;
+  bool and_after = false;  // refuse every later call of the kind as well
+
+  bool hits(std::size_t call_number) const {
+    return call != 0 && (call_number == call || (and_after && call_number > call));
+  }
+};
+
+struct FaultPlan {
+  // Room on the disk, in bytes written through this file system (all files together). The
+  // write that would go past it takes only the bytes up to it and returns that count; a later
+  // write of one byte or more takes nothing and reports disk_full. Zero-byte writes (cutting
+  // a file) pass.
+  std::optional<std::uint64_t> disk_capacity;
+  CallFault open;  // open_existing
+  CallFault create;
+  CallFault set_position;
+  CallFault read;
+  CallFault write;  // zero-byte writes count as write calls
+  CallFault close;
+};
+
+// Every call made, refused ones included; the byte counts are what the calls took or gave.
+struct FileCallCounts {
+  std::size_t opens = 0;
+  std::size_t creates = 0;
+  std::size_t set_positions = 0;
+  std::size_t reads = 0;
+  std::size_t writes = 0;
+  std::size_t closes = 0;
+  std::uint64_t bytes_read = 0;
+  std::uint64_t bytes_written = 0;
+};
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& wrapped, FaultPlan plan = {});
+
+  // The plan may be changed between calls; the counts go on.
+  FaultPlan& plan() { return plan_; }
+  const FileCallCounts& counts() const { return counts_; }
+
+  FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override;
+  FileResult<FileHandle> create(std::string_view name) override;
+  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override;
+  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override;
+  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
+                                std::size_t size) override;
+  FileResult<Done> close(FileHandle handle) override;
+  bool is_character_device(FileHandle handle) override;
+  FileResult<FileStamp> stamp(FileHandle handle) override;
+  FileResult<FileStamp> stamp_of_name(std::string_view name) override;
+
+ private:
+  FileSystem& wrapped_;
+  FaultPlan plan_;
+  FileCallCounts counts_;
+};
+
+}  // namespace velinterp::test_support
