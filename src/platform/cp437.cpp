@@ -79,7 +79,9 @@ std::string cp437_name_to_utf8(std::string_view name) {
 
 std::optional<std::uint8_t> cp437_byte_of(char32_t code_point) {
   if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
-  for (unsigned byte = 0x80; byte < 256; ++byte) {
+  // The control bytes' symbols (a smiling face for 0x01) count too: they are what the screen
+  // shows for those bytes.
+  for (unsigned byte = 0x01; byte < 256; ++byte) {
     if (CP437_CODE_POINTS[byte] == code_point) return static_cast<std::uint8_t>(byte);
   }
   return std::nullopt;

@@ -22,8 +22,9 @@ void append_cp437_glyph(std::string& out, std::uint8_t byte);
 // A file name for the file system: bytes below 0x80 unchanged, the rest as UTF-8.
 std::string cp437_name_to_utf8(std::string_view name);
 
-// The byte whose character this is: below 0x80 the ASCII byte itself, from 0x80 up the code
-// page's byte; none when the code page has no such character.
+// The byte whose character this is: below 0x80 the ASCII byte itself, otherwise the byte the
+// code page shows as this character (0x01 for a smiling face, 0x81 for u with diaeresis);
+// none when the code page has no such character.
 std::optional<std::uint8_t> cp437_byte_of(char32_t code_point);
 
 }  // namespace velinterp
