@@ -6,6 +6,7 @@
 // what a write call was given is in the file when the call returns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <optional>
@@ -110,6 +111,15 @@ class ChannelTable {
     if (record.buffer_index < record.buffer_count) {
       ++record.buffer_index;
     }
+  }
+  // The bytes of the buffer not yet taken, so that a reader can scan a run of them in place;
+  // take_bytes then takes the first count of them. Empty when the next byte must be fetched.
+  std::string_view buffered_bytes(const ChannelRecord& record) const {
+    return {reinterpret_cast<const char*>(record.buffer.data()) + record.buffer_index,
+            record.buffer_count - record.buffer_index};
+  }
+  void take_bytes(ChannelRecord& record, std::size_t count) {
+    record.buffer_index += std::min(count, record.buffer_count - record.buffer_index);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "input/field_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,17 @@ class ItemBytes {
 
   std::optional<std::uint8_t> peek() { return channels_.peek_byte(record_, at_); }
   void advance() { channels_.advance_byte(record_); }
+  // The longest run of buffered bytes, at most limit, for which ordinary[byte] holds; taken.
+  std::string_view take_run(const std::array<bool, 256>& ordinary, std::size_t limit) {
+    const std::string_view buffered = channels_.buffered_bytes(record_);
+    const std::size_t end = std::min(limit, buffered.size());
+    std::size_t length = 0;
+    while (length < end && ordinary[static_cast<std::uint8_t>(buffered[length])]) {
+      ++length;
+    }
+    channels_.take_bytes(record_, length);
+    return buffered.substr(0, length);
+  }
   FailureLocation location() const { return at_; }
 
  private:
@@ -32,6 +44,20 @@ class ItemBytes {
   ChannelRecord& record_;
   FailureLocation at_;
 };
+
+// Bytes that a plain item stores as they come, for scanning runs of them in the buffer.
+struct OrdinaryBytes {
+  std::array<bool, 256> in_text{};
+  std::array<bool, 256> in_number{};
+  constexpr OrdinaryBytes() {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      in_text[byte] = byte != COMMA && byte != CARRIAGE_RETURN && byte != LINE_FEED &&
+                      byte != TAB && byte != END_OF_FILE_MARK;
+      in_number[byte] = in_text[byte] && byte != SPACE;
+    }
+  }
+};
+constexpr OrdinaryBytes ORDINARY;
 
 bool is_end_of_data(std::optional<std::uint8_t> byte) {
   return !byte || *byte == END_OF_FILE_MARK;
@@ -86,6 +112,18 @@ class TextCollector {
     buffer_[count_++] = static_cast<char>(byte);
   }
 
+  void store(std::string_view run) {
+    while (!run.empty()) {
+      if (count_ == buffer_.size()) {
+        flush();
+      }
+      const std::size_t piece = std::min(run.size(), buffer_.size() - count_);
+      run.copy(buffer_.data() + count_, piece);
+      count_ += piece;
+      run.remove_prefix(piece);
+    }
+  }
+
   std::string finish() {
     flush();
     return std::move(text_);
@@ -124,6 +162,14 @@ std::string read_quoted_text(ItemBytes& in) {
 std::string read_plain_text(ItemBytes& in) {
   TextCollector text(in.location());
   for (std::optional<std::uint8_t> byte = in.peek(); !is_end_of_data(byte); byte = in.peek()) {
+    // A run taken from the buffer; on a channel without one, byte by byte below.
+    if (ORDINARY.in_text[*byte]) {
+      if (const std::string_view run = in.take_run(ORDINARY.in_text, std::string_view::npos);
+          !run.empty()) {
+        text.store(run);
+        continue;
+      }
+    }
     if (*byte == COMMA || is_line_end(*byte)) {
       pass_terminator(in);
       break;
@@ -161,6 +207,14 @@ double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) 
     const std::optional<std::uint8_t> byte = in.peek();
     if (is_end_of_data(byte)) {
       break;
+    }
+    if (ORDINARY.in_number[*byte]) {
+      if (const std::string_view run = in.take_run(ORDINARY.in_number, item.size() - count);
+          !run.empty()) {
+        run.copy(item.data() + count, run.size());
+        count += run.size();
+        continue;
+      }
     }
     if (*byte == COMMA || *byte == SPACE || is_line_end(*byte)) {
       pass_terminator(in);
