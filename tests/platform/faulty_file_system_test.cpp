@@ -137,5 +137,19 @@ TEST_F(FaultyFileSystemTest, NthSetPositionIsRefusedAndLeavesThePosition) {
   EXPECT_EQ(faulty.counts().set_positions, 2u);
 }
 
+TEST_F(FaultyFileSystemTest, StampsCanBeRefused) {
+  dir.write_file("in.txt", "abc");
+  faulty.plan().stamp = {1, FileCondition::general_failure};
+  faulty.plan().stamp_of_name = {2, FileCondition::path_not_found};
+  const FileHandle handle = open("in.txt", FileAccess::read_only);
+  EXPECT_EQ(faulty.stamp(handle).failure, FileCondition::general_failure);
+  EXPECT_EQ(faulty.stamp(handle).value.size, 3u);
+  EXPECT_TRUE(faulty.stamp_of_name((dir / "in.txt").string()).ok());
+  EXPECT_EQ(faulty.stamp_of_name((dir / "in.txt").string()).failure, FileCondition::path_not_found);
+  faulty.close(handle);
+  EXPECT_EQ(faulty.counts().stamps, 2u);
+  EXPECT_EQ(faulty.counts().stamps_of_names, 2u);
+}
+
 }  // namespace
 }  // namespace velinterp::test_support

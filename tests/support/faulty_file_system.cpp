@@ -78,10 +78,15 @@ bool FaultyFileSystem::is_character_device(FileHandle handle) {
 }
 
 FileResult<FileStamp> FaultyFileSystem::stamp(FileHandle handle) {
+  if (plan_.stamp.hits(++counts_.stamps))
+    return refused<FileStamp>(plan_.stamp.condition);
   return wrapped_.stamp(handle);
 }
 
 FileResult<FileStamp> FaultyFileSystem::stamp_of_name(std::string_view name) {
+  if (plan_.stamp_of_name.hits(++counts_.stamps_of_names)) {
+    return refused<FileStamp>(plan_.stamp_of_name.condition);
+  }
   return wrapped_.stamp_of_name(name);
 }
 

@@ -46,6 +46,8 @@ struct FaultPlan {
   CallFault read;
   CallFault write;  // zero-byte writes count as write calls
   CallFault close;
+  CallFault stamp;  // stamp of a handle
+  CallFault stamp_of_name;
 };
 
 // Every call made, refused ones included; the byte counts are what the calls took or gave.
@@ -56,6 +58,8 @@ struct FileCallCounts {
   std::size_t reads = 0;
   std::size_t writes = 0;
   std::size_t closes = 0;
+  std::size_t stamps = 0;
+  std::size_t stamps_of_names = 0;
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_written = 0;
 };
