@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "channels/program_end.hpp"
 #include "platform/output_sink.hpp"
 #include "platform/pipe_key_source.hpp"
 #include "platform/plain_rendering.hpp"
+#include "platform/terminal_key_source.hpp"
+#include "platform/terminal_rendering.hpp"
+#include "platform/terminal_session.hpp"
 
 namespace velinterp {
 
@@ -26,6 +31,21 @@ void install_break_signal() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// A terminal whose type is unknown or "dumb" gets the plain transcript: it may not understand
+// the control sequences.
+bool screen_is_capable_terminal() {
+  const char* type = std::getenv("TERM");
+  return ::isatty(STDOUT_FILENO) == 1 && type != nullptr && *type != '\0' &&
+         std::strcmp(type, "dumb") != 0;
+}
+
+std::unique_ptr<ScreenRendering> open_terminal_screen() {
+  const bool colours = colours_wanted(std::getenv("NO_COLOR"));
+  register_screen_reset(STDOUT_FILENO, terminal_screen_reset(colours));
+  return std::make_unique<TerminalRendering>(std::make_unique<FileDescriptorSink>(STDOUT_FILENO),
+                                             colours);
+}
+
 }  // namespace
 
 ConsolePlatform open_console_platform() {
@@ -33,9 +53,16 @@ ConsolePlatform open_console_platform() {
   ConsolePlatform platform;
   // The terminal forms, for a terminal on standard output or standard input, are chosen here
   // ahead of the plain ones.
-  platform.screen =
-      std::make_unique<PlainRendering>(std::make_unique<FileDescriptorSink>(STDOUT_FILENO));
-  platform.keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
+  install_end_signals();
+  if (screen_is_capable_terminal())
+    platform.screen = open_terminal_screen();
+  else
+    platform.screen =
+        std::make_unique<PlainRendering>(std::make_unique<FileDescriptorSink>(STDOUT_FILENO));
+  if (::isatty(STDIN_FILENO) == 1)
+    platform.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
+  else
+    platform.keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   return platform;
 }
 

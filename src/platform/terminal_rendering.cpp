@@ -54,8 +54,11 @@ void TerminalRendering::show_character(std::uint8_t byte) {
   }
 }
 
+// A person watches the terminal: every completed row is shown at once, a station's line as
+// soon as it is computed, the end of a typed answer before the computation it starts.
 void TerminalRendering::next_row() {
   send(CARRIAGE_RETURN_LINE_FEED);
+  flush();
 }
 
 void TerminalRendering::step_back_and_blank(bool from_row_above) {

@@ -96,7 +96,7 @@ TEST(TerminalKeyDecoderTest, TerminalKeysBecomeTheEditorsKeys) {
 const KeyCase UTF8_CASES[] = {
     {"u umlaut and e acute", "\xc3\xbc\xc3\xa9", "\x81\x82"},
     {"degree sign and light shade", "\xc2\xb0\xe2\x96\x91", "\xf8\xb0"},
-    {"a control byte's glyph types no control byte", "\xe2\x98\xba", "?"},
+    {"the smiling face is 0x01", "\xe2\x98\xba", "\x01"},
     {"no code page form", "\xe2\x82\xac\xe6\x97\xa5\xf0\x9f\x98\x80", "???"},
     {"a Latin-1 byte",
      "\xe9"

@@ -94,10 +94,14 @@ TEST(TerminalRenderingTest, EveryByteIsItsGlyphAndNoneIsAControlCharacter) {
   }
 }
 
-TEST(TerminalRenderingTest, OutputWaitsForFlushUntilTheBufferIsFull) {
+TEST(TerminalRenderingTest, OutputGoesOutAtEachRowChangeOrWhenTheBufferIsFull) {
   Rendered r;
   r.console.print_text("abc");
   EXPECT_EQ(r.out, "");
+  r.console.end_line();
+  EXPECT_EQ(r.out, "abc\r\n");
+  r.console.print_text("d");
+  EXPECT_EQ(r.out, "abc\r\n");
   for (std::size_t i = 0; i < TERMINAL_RENDERING_BUFFER_LIMIT; ++i) {
     r.rendering.show_character('x');
   }

@@ -1,0 +1,75 @@
+// Runs the built program on a pseudo-terminal, as a user at a terminal would: keys typed into
+// the master side, the screen read back from it.
+//
+// The test keeps the slave side open as well, so the terminal outlives the program and its
+// modes can be compared with those it had before the program started. Every wait has a limit,
+// so a program that hangs fails the test instead of stopping the suite.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velinterp::test_support {
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  // Set in the program's environment on top of TERM=xterm; NO_COLOR is removed unless given.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+inline constexpr std::chrono::milliseconds PTY_WAIT_LIMIT{20000};
+
+class PtyProgram {
+ public:
+  // Starts VELINTERP_PROGRAM_PATH in the directory.
+  explicit PtyProgram(const std::filesystem::path& directory, PtyOptions options = {});
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  void type(std::string_view keys);
+  void send_signal(int signal_number);
+
+  // Reads the output until it holds the text (after the given offset); false at the limit or
+  // when the program has ended without showing it.
+  bool wait_for_output(std::string_view text, std::size_t from = 0,
+                       std::chrono::milliseconds limit = PTY_WAIT_LIMIT);
+  // Reads the output until the condition holds of it; false at the limit or when the program
+  // has ended without it.
+  bool wait_until(const std::function<bool(const std::string& output)>& done,
+                  std::chrono::milliseconds limit = PTY_WAIT_LIMIT);
+  // Waits for the program's end, reading everything it wrote; the wait status, or -1 at the
+  // limit (the program is then killed).
+  int wait_for_exit(std::chrono::milliseconds limit = PTY_WAIT_LIMIT);
+
+  const std::string& output() const { return output_; }
+  // The terminal's modes before the program started, and now.
+  const termios& modes_before() const { return modes_before_; }
+  termios modes_now() const;
+
+ private:
+  bool read_available(std::chrono::milliseconds wait);
+  bool reap();
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t child_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
+  termios modes_before_{};
+  std::string output_;
+};
+
+// Whether two sets of terminal modes agree in everything a program could change.
+bool same_terminal_modes(const termios& a, const termios& b);
+
+}  // namespace velinterp::test_support
