@@ -86,38 +86,44 @@ struct Significand {
 };
 
 Significand scan_significand(std::string_view text, std::size_t& pos) {
-  Significand sig;
+  // Locals rather than the record's members keep the digit loop in registers.
+  std::uint64_t digits = 0;
+  std::int64_t significant = 0;
+  std::int64_t point = 0;
   bool point_seen = false;
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
+  bool any_digit = false;
+  std::size_t at = pos;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
     if (c == '.') {
       if (point_seen) {
         break;
       }
       point_seen = true;
-      sig.point = sig.significant;
+      point = significant;
       continue;
     }
     if (!is_digit(c)) {
       break;
     }
-    sig.any_digit = true;
+    any_digit = true;
     const int digit = c - '0';
-    if (sig.significant == 0 && digit == 0) {
-      if (point_seen) {
-        --sig.point;
-      }
+    if (significant == 0 && digit == 0) {
+      point -= point_seen ? 1 : 0;
       continue;
     }
     // Digits after the 18th count for the magnitude but are dropped, not rounded.
-    if (sig.significant < MAX_SIGNIFICANT_DIGITS) {
-      sig.digits = sig.digits * 10 + static_cast<std::uint64_t>(digit);
+    if (significant < MAX_SIGNIFICANT_DIGITS) {
+      digits = digits * 10 + static_cast<std::uint64_t>(digit);
     }
-    ++sig.significant;
+    ++significant;
   }
-  if (!point_seen) {
-    sig.point = sig.significant;
-  }
+  pos = at;
+  Significand sig;
+  sig.digits = digits;
+  sig.significant = significant;
+  sig.point = point_seen ? point : significant;
+  sig.any_digit = any_digit;
   return sig;
 }
 

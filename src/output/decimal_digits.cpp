@@ -1,5 +1,6 @@
 #include "output/decimal_digits.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,30 @@ constexpr long double exact_power_of_ten(std::size_t n) {
     power *= 10.0L;
   }
   return power;
+}
+
+// Rounds a non-negative extended value to an integer, to nearest with ties to even. Below 2^63
+// adding 2^63 leaves no fraction bits, so the addition itself rounds; from 2^63 on the value is
+// already an integer. (The library's nearbyint does the same but saves and restores the
+// floating-point environment on every call, which costs more than the whole reduction.)
+long double round_to_integer(long double value) {
+  constexpr long double TWO_TO_63 = 0x1p63L;
+  if (value >= TWO_TO_63) {
+    return value;
+  }
+  const long double shifted = value + TWO_TO_63;
+  return shifted - TWO_TO_63;
+}
+
+// The power-of-two exponent b of a finite nonzero double, |x| = m times 2^b with 1 <= m < 2.
+std::int32_t binary_exponent_of(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  if (biased != 0) {
+    return biased - 1023;
+  }
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);  // subnormal
+  return -1074 + (63 - std::countl_zero(fraction));
 }
 
 // |x| times 10^(count - 1 - decimal_exponent) in extended precision, the power built from the
@@ -50,22 +75,22 @@ Digits reduce_to_digits(double value) {
   // 19728 / 2^16 lies just below log10(2), so the estimate is the decimal exponent or one less,
   // except for two binary exponents (-681 and -877) where, for a significand near 1, it is one
   // more; the product then has a digit too few and is scaled again one power higher.
-  const std::int32_t binary_exponent = std::ilogb(value);
+  const std::int32_t binary_exponent = binary_exponent_of(value);
   std::int32_t decimal_exponent = (binary_exponent * 19728) >> 16;
-  // Every rounding to an integer is to nearest, ties to even (the default rounding mode).
+  // Every rounding to an integer is to nearest, ties to even.
   long double scaled = scaled_to_digits(magnitude, count, decimal_exponent);
-  scaled = std::nearbyint(scaled);
+  scaled = round_to_integer(scaled);
   constexpr long double lowest = exact_power_of_ten(count - 1);
   constexpr long double limit = exact_power_of_ten(count);
   if (scaled < lowest) {
     --decimal_exponent;
-    scaled = std::nearbyint(scaled_to_digits(magnitude, count, decimal_exponent));
+    scaled = round_to_integer(scaled_to_digits(magnitude, count, decimal_exponent));
   }
   if (scaled >= limit) {
     scaled = scaled / 10.0L;
     ++decimal_exponent;
   }
-  scaled = std::nearbyint(scaled);
+  scaled = round_to_integer(scaled);
   if (scaled >= limit) {  // only when the second rounding carries into a new digit
     scaled = lowest;
     ++decimal_exponent;

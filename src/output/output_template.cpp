@@ -282,7 +282,6 @@ template <typename RenderField, typename RenderWithoutField>
 std::string render_piece(std::string_view line, std::size_t& scan_position,
                          RenderField render_field, RenderWithoutField render_without_field) {
   std::string piece;
-  piece.reserve(24);
   const std::optional<Field> field = next_field(line, scan_position);
   const std::size_t field_start = field ? field->start : line.size();
   piece.append(line.substr(scan_position, field_start - scan_position));

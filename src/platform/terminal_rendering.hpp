@@ -26,7 +26,7 @@ inline constexpr std::string_view CLEAR_AND_HOME = "\x1b[2J\x1b[H";
 inline constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 inline constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 
-// Gathered output beyond this size goes out without waiting for a flush.
+// Output goes out at every row change, at flush, and when the gathered bytes reach this size.
 inline constexpr std::size_t TERMINAL_RENDERING_BUFFER_LIMIT = 8192;
 
 // Whether the colours are on, given the value of NO_COLOR: set and not empty turns them off.
