@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,23 @@ class ChannelTable {
 
   void write_channel_bytes(ChannelNumber number, std::string_view bytes, FailureLocation at);
   void end_channel_line(ChannelNumber number, FailureLocation at);
+
+  // The line end of a disk file.
+  static constexpr std::string_view FILE_LINE_END = "\r\n";
+  // One piece of a line and the calling place that a failure while writing it names.
+  struct LinePiece {
+    std::string_view bytes;
+    FailureLocation at;
+  };
+  // A whole line: its pieces, then the line end. On a disk file the line goes to the file
+  // system in one write, so that a process killed between lines leaves only whole lines. When
+  // that write is refused or short, the bytes not yet written are written again piece by piece
+  // through write_channel_bytes and end_channel_line, from the piece (or the remainder of the
+  // piece) where it stopped, each with its own location: the failure, its location and the
+  // bytes left in the file are those of writing the pieces one by one. Every other kind of
+  // channel gets the pieces one by one. Implemented in gathered_line.cpp.
+  void write_gathered_line(ChannelNumber number, std::span<const LinePiece> pieces,
+                           FailureLocation end_at);
 
   bool is_open(ChannelNumber number) const;
 

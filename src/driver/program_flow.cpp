@@ -15,6 +15,9 @@ namespace {
 constexpr PrintTarget CONSOLE = {true, 0};
 constexpr PrintTarget REPORT = {false, REPORT_CHANNEL};
 
+// A station line: the name and eight numbers.
+constexpr std::size_t STATION_LINE_PIECE_COUNT = std::size(AT_STATION_LINE_PIECES);
+
 }  // namespace
 
 bool is_end_station_name(std::string_view name) {
@@ -84,9 +87,9 @@ void ProgramFlow::write_report_header(StationSource source) {
   last_location_ = AT_READ_GRID_HEADER_FOR_REPORT;
   const std::string grid_header =
       services_.reader.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_FOR_REPORT);
-  print(REPORT, GRID_SOURCE_LABEL, AT_HEADER_LINE_6_LABEL);
-  print(REPORT, grid_header, AT_HEADER_LINE_6_GRID_HEADER);
-  end_line(REPORT, AT_HEADER_LINE_6_END);
+  const LinePrinter::LinePiece line_6[] = {{GRID_SOURCE_LABEL, AT_HEADER_LINE_6_LABEL},
+                                           {grid_header, AT_HEADER_LINE_6_GRID_HEADER}};
+  print_line(REPORT, line_6, AT_HEADER_LINE_6_END);
   last_location_ = AT_CLOSE_GRID_AFTER_HEADER;
   services_.channels.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_HEADER);
 
@@ -159,15 +162,20 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
       station.latitude, station.longitude, velocity.north, velocity.east,
       velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
 
+  // The whole line is rendered first (rendering cannot fail), then printed as one statement;
+  // a failure still leaves the line as far as its pieces got.
   TemplateCursor cursor;
   cursor.begin_template(line_template);
-  // Each piece is printed as soon as it is rendered, so a failure leaves the line as far as
-  // it got.
-  print(target, cursor.render_text_field(station.name), piece_at(0));
+  std::array<std::string, STATION_LINE_PIECE_COUNT> rendered;
+  rendered[0] = cursor.render_text_field(station.name);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    print(target, cursor.render_number_field(numbers[i]), piece_at(i + 1));
+    rendered[i + 1] = cursor.render_number_field(numbers[i]);
   }
-  end_line(target, on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_END);
+  std::array<LinePrinter::LinePiece, STATION_LINE_PIECE_COUNT> pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    pieces[i] = {rendered[i], piece_at(i)};
+  }
+  print_line(target, pieces, on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_END);
 }
 
 std::string ProgramFlow::ask_for_text(std::string_view question, PromptStyle style,
@@ -193,8 +201,15 @@ double ProgramFlow::read_coordinates_number(FailureLocation at) {
 
 void ProgramFlow::print_report_line(std::string_view text, FailureLocation text_at,
                                     FailureLocation end_at) {
-  print(REPORT, text, text_at);
-  end_line(REPORT, end_at);
+  const LinePrinter::LinePiece line[] = {{text, text_at}};
+  print_line(REPORT, line, end_at);
+}
+
+void ProgramFlow::print_line(PrintTarget target, std::span<const LinePrinter::LinePiece> pieces,
+                             FailureLocation end_at) {
+  last_location_ = pieces.empty() ? end_at : pieces.front().at;
+  services_.printer.print_line(target, pieces, end_at);
+  last_location_ = end_at;
 }
 
 void ProgramFlow::print(PrintTarget target, std::string_view text, FailureLocation at) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -113,6 +114,8 @@ class ProgramFlow {
   std::string read_coordinates_text(FailureLocation at);
   double read_coordinates_number(FailureLocation at);
   void print_report_line(std::string_view text, FailureLocation text_at, FailureLocation end_at);
+  void print_line(PrintTarget target, std::span<const LinePrinter::LinePiece> pieces,
+                  FailureLocation end_at);
   void print(PrintTarget target, std::string_view text, FailureLocation at);
   void end_line(PrintTarget target, FailureLocation at);
 

@@ -39,13 +39,14 @@ void close_channels_quietly(ChannelTable& channels) {
 
 }  // namespace
 
-int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys) {
+int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
+                  LineWriting line_writing) {
   clear_break();
   Console console(screen);
   ChannelTable channels(file_system);
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
-  LinePrinter printer(console, channels);
+  LinePrinter printer(console, channels, line_writing);
   GridScan grid(channels, reader);
   const double deg_to_rad = compute_deg_to_rad();
   ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);

@@ -18,4 +18,16 @@ void LinePrinter::end_line(PrintTarget target, FailureLocation at) {
   }
 }
 
+void LinePrinter::print_line(PrintTarget target, std::span<const LinePiece> pieces,
+                             FailureLocation end_at) {
+  if (!target.to_console && writing_.gather_file_lines) {
+    channels_.write_gathered_line(target.channel, pieces, end_at);
+    return;
+  }
+  for (const LinePiece& piece : pieces) {
+    print_text(target, piece.bytes, piece.at);
+  }
+  end_line(target, end_at);
+}
+
 }  // namespace velinterp
