@@ -64,6 +64,28 @@ TEST_F(FaultyFileSystemTest, WriteThatJustFillsTheDiskIsWhole) {
   EXPECT_EQ(dir.read_file("a.txt"), "1234");
 }
 
+TEST_F(FaultyFileSystemTest, WriteOverABadSpotIsRefusedWhole) {
+  faulty.plan().bad_spot = BadSpot{5, FileCondition::media_fault};
+  const FileHandle handle = create("a.txt");
+  EXPECT_EQ(write(handle, "1234").value, 4u);
+  EXPECT_EQ(write(handle, "56").failure, FileCondition::media_fault);
+  EXPECT_EQ(write(handle, "5").value, 1u);  // up to the spot, not over it
+  EXPECT_EQ(write(handle, "6").failure, FileCondition::media_fault);
+  EXPECT_TRUE(faulty.write(handle, nullptr, 0).ok());
+  faulty.close(handle);
+  EXPECT_EQ(dir.read_file("a.txt"), "12345");
+}
+
+TEST_F(FaultyFileSystemTest, NthWriteCanBeShortAndTheNextIsWholeAgain) {
+  faulty.plan().short_write = {2, 1};
+  const FileHandle handle = create("a.txt");
+  EXPECT_EQ(write(handle, "ab").value, 2u);
+  EXPECT_EQ(write(handle, "cd").value, 1u);
+  EXPECT_EQ(write(handle, "ef").value, 2u);
+  faulty.close(handle);
+  EXPECT_EQ(dir.read_file("a.txt"), "abcef");
+}
+
 TEST_F(FaultyFileSystemTest, NthWriteIsRefusedAndWritesNothing) {
   faulty.plan().write = {2, FileCondition::write_protected};
   const FileHandle handle = create("a.txt");

@@ -49,7 +49,14 @@ FileResult<std::size_t> FaultyFileSystem::write(FileHandle handle, const std::by
                                                 std::size_t size) {
   if (plan_.write.hits(++counts_.writes))
     return refused<std::size_t>(plan_.write.condition);
+  if (plan_.bad_spot && size > 0 && counts_.bytes_written + size > plan_.bad_spot->offset)
+    return refused<std::size_t>(plan_.bad_spot->condition);
   std::size_t offered = size;
+  if (plan_.short_write.call == counts_.writes && plan_.short_write.bytes < offered) {
+    if (plan_.short_write.bytes == 0)
+      return {};  // nothing taken; a zero-byte write would cut the file
+    offered = plan_.short_write.bytes;
+  }
   if (plan_.disk_capacity && size > 0) {
     const std::uint64_t room = *plan_.disk_capacity > counts_.bytes_written
                                    ? *plan_.disk_capacity - counts_.bytes_written

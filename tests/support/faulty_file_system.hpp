@@ -9,6 +9,7 @@
 //   PosixFileSystem disk;
 //   FaultPlan plan;
 //   plan.disk_capacity = 100;                                      // short write at byte 100
+//   plan.bad_spot = BadSpot{200, FileCondition::media_fault};      // a write over byte 200 fails
 //   plan.read = {3, FileCondition::general_failure};               // 3rd read fails
 //   plan.open = {2, FileCondition::too_many_open_files, true};     // 2nd open and later fail
 //   FaultyFileSystem faulty(disk, plan);
@@ -34,12 +35,29 @@ struct CallFault {
   }
 };
 
+// A spot on the disk that cannot be written, like a bad sector: a write that would put a byte
+// at this offset, counted in bytes written through this file system (all files together), is
+// refused whole with the condition and takes nothing.
+struct BadSpot {
+  std::uint64_t offset = 0;
+  FileCondition condition = FileCondition::general_failure;
+};
+
+// One write call that takes only the first bytes it is given and returns their count, as a
+// write interrupted by a signal may; later writes are whole again.
+struct ShortWrite {
+  std::size_t call = 0;  // the write call cut, 1 for the first; 0 for none
+  std::size_t bytes = 0;
+};
+
 struct FaultPlan {
   // Room on the disk, in bytes written through this file system (all files together). The
   // write that would go past it takes only the bytes up to it and returns that count; a later
   // write of one byte or more takes nothing and reports disk_full. Zero-byte writes (cutting
   // a file) pass.
   std::optional<std::uint64_t> disk_capacity;
+  std::optional<BadSpot> bad_spot;
+  ShortWrite short_write;
   CallFault open;  // open_existing
   CallFault create;
   CallFault set_position;
