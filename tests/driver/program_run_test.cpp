@@ -151,5 +151,77 @@ TEST_F(ProgramRunOnDisk, FullDiskStopsTheStationLineWhereItStands) {
   EXPECT_EQ(dir.read_file("report.txt"), header_and_first_piece + "  0");
 }
 
+// What a run leaves: the report file, the console and the exit status (the failure number
+// and location are in the console's last line).
+struct RunOutcome {
+  std::string report;
+  std::string console;
+  int status = 0;
+  std::size_t writes = 0;
+  bool operator==(const RunOutcome& other) const {
+    return report == other.report && console == other.console && status == other.status;
+  }
+  friend void PrintTo(const RunOutcome& outcome, std::ostream* out) {
+    const std::size_t last_row = outcome.console.rfind('\n', outcome.console.size() - 2);
+    *out << "status " << outcome.status << ", " << outcome.report.size()
+         << " report bytes, console ending "
+         << testing::PrintToString(outcome.console.substr(last_row + 1));
+  }
+};
+
+class ReportLineWriting : public ProgramRunOnDisk {
+ protected:
+  ReportLineWriting() {
+    dir.write_file("stations.txt", "Stations\r\nORIGIN, 0, 0\r\nFAR, 40, 40\r\nEAST, 0.5, 0.7\r\n");
+  }
+
+  RunOutcome run(std::string_view answers, const FaultPlan& plan, bool gather) {
+    std::filesystem::remove(dir / "report.txt");
+    test_support::FaultyFileSystem files(disk, plan);
+    RecordingRendering console;
+    ScriptedKeySource keys(answers);
+    RunOutcome outcome;
+    outcome.status = run_velinterp(files, console, keys, LineWriting{gather});
+    outcome.report = dir.read_file("report.txt");
+    outcome.console = console.transcript();
+    outcome.writes = files.counts().writes;
+    return outcome;
+  }
+};
+
+// A disk that is full, or cannot be written, from every byte of the report on: the gathered
+// lines leave what the texts written one by one leave.
+TEST_F(ReportLineWriting, EveryFailingByteEndsTheRunAsTheWriteThrough) {
+  struct Dialogue {
+    const char* mode;
+    std::string_view answers;
+  };
+  const Dialogue dialogues[] = {
+      {"file mode", "stations.txt\rreport.txt\r"},
+      {"keyboard mode", "k\rreport.txt\rHeading\rORIGIN, 0, 0\rFAR, 40, 40\rEAST, 0.5, 0.7\rEND\r"},
+  };
+  for (const auto& [mode, answers] : dialogues) {
+    const RunOutcome whole = run(answers, {}, true);
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_NE(whole.report.find("Useless extrapolation"), std::string::npos);
+    // One write per report line (14 of them), the cut at the open and the one at the close.
+    EXPECT_EQ(whole.writes, 14u + 2u);
+    EXPECT_GT(run(answers, {}, false).writes, whole.writes);
+    for (std::uint64_t byte = 0; byte < whole.report.size(); ++byte) {
+      FaultPlan disk_full;
+      disk_full.disk_capacity = byte;
+      FaultPlan bad_spot;
+      bad_spot.bad_spot = test_support::BadSpot{byte, FileCondition::general_failure};
+      for (const FaultPlan& plan : {disk_full, bad_spot}) {
+        const RunOutcome gathered = run(answers, plan, true);
+        const RunOutcome written_through = run(answers, plan, false);
+        ASSERT_EQ(gathered.status, 1) << mode << ", byte " << byte;
+        ASSERT_EQ(gathered, written_through) << mode << ", byte " << byte;
+        ASSERT_EQ(gathered.report, whole.report.substr(0, gathered.report.size()));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velinterp
