@@ -18,6 +18,18 @@ namespace velinterp {
 
 namespace {
 
+// The console as the SCRN: device writes on it.
+class ConsoleScreen final : public ScreenWriter {
+ public:
+  explicit ConsoleScreen(Console& console) : console_(console) {}
+  void print_text(std::string_view text) override { console_.print_text(text); }
+  void end_line() override { console_.end_line(); }
+  void flush() override { console_.flush(); }
+
+ private:
+  Console& console_;
+};
+
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
   clear_break();
@@ -39,10 +51,12 @@ void close_channels_quietly(ChannelTable& channels) {
 
 }  // namespace
 
-int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys) {
+int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
+                  CharacterDevices* devices) {
   clear_break();
   Console console(screen);
-  ChannelTable channels(file_system);
+  ConsoleScreen console_screen(console);
+  ChannelTable channels(file_system, DeviceAccess{&console_screen, &keys, devices});
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
   LinePrinter printer(console, channels);

@@ -229,6 +229,11 @@ double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) 
 }
 
 bool FieldReader::at_end_of_file(ChannelNumber channel, FailureLocation at) {
+  // The channel answers first: a device may know its end without a byte, or refuse the
+  // question; a disk file answers by its next byte, which the mark test below looks at again.
+  if (!channels_.channel_has_input(channel, at)) {
+    return true;
+  }
   ItemBytes in(channels_, channel, at);
   return is_end_of_data(in.peek());
 }
