@@ -15,6 +15,11 @@ constexpr std::string_view LINE_END = "\r\n";
   raise_run_error(file_system_failure_number(condition), at);
 }
 
+// A character device read in raw transfer, whose modes are put back before it is closed.
+bool is_raw_input(const ChannelRecord& record) {
+  return record.kind == ChannelKind::device_stream && record.direction == ChannelDirection::input;
+}
+
 // A zero-byte write at the position cuts the file off there.
 FileResult<std::size_t> write_nothing(FileSystem& file_system, FileHandle handle) {
   const std::byte nothing{};
@@ -98,7 +103,7 @@ ChannelTable::~ChannelTable() {
 
 void ChannelTable::give_back_quietly(const ChannelRecord& record) {
   if (record.handle >= 0) {
-    if (record.kind == ChannelKind::device_stream && devices_.devices != nullptr) {
+    if (is_raw_input(record) && devices_.devices != nullptr) {
       devices_.devices->end_raw_transfer(record.handle);
     }
     file_system_.close(record.handle);
@@ -235,7 +240,7 @@ void ChannelTable::close_channel(ChannelNumber number, FailureLocation at) {
         if (record.kind == ChannelKind::disk_file && record.direction == ChannelDirection::output) {
           failure = write_nothing(file_system_, record.handle).failure;
         }
-        if (record.kind == ChannelKind::device_stream && devices_.devices != nullptr) {
+        if (is_raw_input(record) && devices_.devices != nullptr) {
           devices_.devices->end_raw_transfer(record.handle);
         }
         // The handle is given back even when the last write was refused.
