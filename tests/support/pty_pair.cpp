@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -46,6 +47,18 @@ void PtyPair::type(std::string_view bytes) {
     if (written <= 0)
       throw std::runtime_error("typing into the pseudo-terminal failed");
     bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool PtyPair::wait_until_received(std::size_t count, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(slave_, FIONREAD, &waiting) == 0 && static_cast<std::size_t>(waiting) >= count)
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    ::usleep(1000);
   }
 }
 

@@ -30,6 +30,9 @@ class PtyPair {
 
   // Bytes for the slave side to receive.
   void type(std::string_view bytes);
+  // Waits until at least count typed bytes wait on the slave side; false at the limit.
+  bool wait_until_received(std::size_t count,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
   // What the slave side sent, read until there are at least count bytes or the limit passes.
   std::string read_sent(std::size_t count,
                         std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
