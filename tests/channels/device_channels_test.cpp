@@ -372,6 +372,8 @@ TEST(DeviceStreams, ACharacterDeviceIsReadInRawTransferAndWrittenThrough) {
   // A stream opened for output answers the end-of-input question, but cannot be read.
   EXPECT_FALSE(channels.channel_has_input(REPORT_CHANNEL, AT));
   EXPECT_EQ(failure_of([&] { channels.peek_channel_byte(REPORT_CHANNEL, AT); }), 54);
+  EXPECT_EQ(failure_of([&] { channels.write_channel_bytes(COORDINATES_CHANNEL, "x", AT); }), 54);
+  EXPECT_EQ(failure_of([&] { channels.end_channel_line(COORDINATES_CHANNEL, AT); }), 54);
   channels.write_channel_bytes(REPORT_CHANNEL, "nowhere", AT);
   channels.end_channel_line(REPORT_CHANNEL, AT);
   channels.close_all_channels(AT);
