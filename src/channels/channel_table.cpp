@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "channels/device_names.hpp"
+
 namespace velinterp {
 
 namespace {
@@ -11,6 +13,11 @@ constexpr std::string_view LINE_END = "\r\n";
 
 [[noreturn]] void raise_file_failure(FileCondition condition, FailureLocation at) {
   raise_run_error(file_system_failure_number(condition), at);
+}
+
+// A character device read in raw transfer, whose modes are put back before it is closed.
+bool is_raw_input(const ChannelRecord& record) {
+  return record.kind == ChannelKind::device_stream && record.direction == ChannelDirection::input;
 }
 
 // A zero-byte write at the position cuts the file off there.
@@ -79,14 +86,30 @@ ChannelTable::ChannelTable(FileSystem& file_system)
     : ChannelTable(file_system, INPUT_READ_BLOCK_SIZE) {}
 
 ChannelTable::ChannelTable(FileSystem& file_system, std::size_t input_buffer_size)
-    : file_system_(file_system), input_buffer_size_(std::max<std::size_t>(input_buffer_size, 1)) {}
+    : ChannelTable(file_system, DeviceAccess{}, input_buffer_size) {}
+
+ChannelTable::ChannelTable(FileSystem& file_system, const DeviceAccess& devices,
+                           std::size_t input_buffer_size)
+    : file_system_(file_system),
+      input_buffer_size_(std::max<std::size_t>(input_buffer_size, 1)),
+      devices_(devices) {}
 
 // Channels still open here were abandoned by a failure; their handles are given back quietly.
 ChannelTable::~ChannelTable() {
   for (const ChannelRecord& record : records_) {
-    if (record.handle >= 0) {
-      file_system_.close(record.handle);
+    give_back_quietly(record);
+  }
+}
+
+void ChannelTable::give_back_quietly(const ChannelRecord& record) {
+  if (record.handle >= 0) {
+    if (is_raw_input(record) && devices_.devices != nullptr) {
+      devices_.devices->end_raw_transfer(record.handle);
     }
+    file_system_.close(record.handle);
+  }
+  if (record.port_handle >= 0) {
+    devices_.devices->close_port(record.port_handle);
   }
 }
 
@@ -111,12 +134,14 @@ void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
   record.number = number;
   record.direction = direction;
   try {
-    open_on_file_system(record, name.substr(0, MAX_FILE_NAME_LENGTH), at);
+    if (const std::optional<NamedDevice> device = match_device_name(prepared)) {
+      open_named_device(record, device->kind, device->port, prepared, at);
+    } else {
+      open_on_file_system(record, name.substr(0, MAX_FILE_NAME_LENGTH), at);
+    }
   } catch (...) {
     // A failed open leaves the channel closed and gives its handle back.
-    if (record.handle >= 0) {
-      file_system_.close(record.handle);
-    }
+    give_back_quietly(record);
     records_.pop_front();
     throw;
   }
@@ -159,9 +184,13 @@ void ChannelTable::open_on_file_system(ChannelRecord& record, std::string_view n
       break;
     case ChannelKind::device_stream:
       // A character device has no position and nothing to cut off; its input is not read
-      // ahead, so the first byte is asked for only when a reader wants it.
+      // ahead, so the first byte is asked for only when a reader wants it, one byte per read,
+      // in raw transfer.
       if (!output) {
-        record.buffer.resize(input_buffer_size_);
+        record.buffer.resize(1);
+        if (devices_.devices != nullptr) {
+          devices_.devices->begin_raw_transfer(record.handle);
+        }
       }
       break;
     default:
@@ -211,6 +240,9 @@ void ChannelTable::close_channel(ChannelNumber number, FailureLocation at) {
         if (record.kind == ChannelKind::disk_file && record.direction == ChannelDirection::output) {
           failure = write_nothing(file_system_, record.handle).failure;
         }
+        if (is_raw_input(record) && devices_.devices != nullptr) {
+          devices_.devices->end_raw_transfer(record.handle);
+        }
         // The handle is given back even when the last write was refused.
         if (const auto closed = file_system_.close(record.handle);
             !closed.ok() && failure == FileCondition::none) {
@@ -218,6 +250,8 @@ void ChannelTable::close_channel(ChannelNumber number, FailureLocation at) {
         }
         break;
       default:
+        // A printer or serial port is free for other channels once its device is closed.
+        give_back_quietly(record);
         break;
     }
   }
@@ -247,12 +281,20 @@ void ChannelTable::advance_channel_byte(ChannelNumber number) {
 }
 
 bool ChannelTable::channel_has_input(ChannelNumber number, FailureLocation at) {
+  ChannelRecord& record = find_open(number, at);
+  if (record.kind != ChannelKind::disk_file) {
+    return device_has_input(record, at);
+  }
   return peek_channel_byte(number, at).has_value();
 }
 
 void ChannelTable::write_channel_bytes(ChannelNumber number, std::string_view bytes,
                                        FailureLocation at) {
   ChannelRecord& record = output_record(number, at);
+  if (is_named_device(record.kind)) {
+    write_to_device(record, bytes, at);
+    return;
+  }
   // A zero-byte write would cut the file off: an empty run writes nothing.
   if (!bytes.empty()) {
     write_through(record, bytes, at);
@@ -260,7 +302,12 @@ void ChannelTable::write_channel_bytes(ChannelNumber number, std::string_view by
 }
 
 void ChannelTable::end_channel_line(ChannelNumber number, FailureLocation at) {
-  write_through(output_record(number, at), LINE_END, at);
+  ChannelRecord& record = output_record(number, at);
+  if (is_named_device(record.kind)) {
+    end_device_line(record, at);
+    return;
+  }
+  write_through(record, LINE_END, at);
 }
 
 bool ChannelTable::is_open(ChannelNumber number) const {
@@ -270,7 +317,8 @@ bool ChannelTable::is_open(ChannelNumber number) const {
 
 ChannelRecord& ChannelTable::input_record(ChannelNumber number, FailureLocation at) {
   ChannelRecord& record = find_open(number, at);
-  if (record.direction != ChannelDirection::input) {
+  // A serial channel is read and written whichever direction its open named.
+  if (record.direction != ChannelDirection::input && record.kind != ChannelKind::serial) {
     raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
   }
   return record;
@@ -278,7 +326,7 @@ ChannelRecord& ChannelTable::input_record(ChannelNumber number, FailureLocation 
 
 ChannelRecord& ChannelTable::output_record(ChannelNumber number, FailureLocation at) {
   ChannelRecord& record = find_open(number, at);
-  if (record.direction != ChannelDirection::output) {
+  if (record.direction != ChannelDirection::output && record.kind != ChannelKind::serial) {
     raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
   }
   return record;
@@ -303,6 +351,10 @@ std::optional<std::uint8_t> ChannelTable::fetch_byte(ChannelRecord& record, Fail
         return std::nullopt;
       }
       return record.buffer[0];
+    case ChannelKind::keyboard:
+      return fetch_key_byte(record);
+    case ChannelKind::serial:
+      return fetch_serial_byte(record, at);
     default:
       raise_run_error(FAILURE_WRONG_CHANNEL_USE, at);
   }

@@ -1,12 +1,15 @@
 // Numbered channels on disk files and devices: open, read byte by byte, write, close.
 //
 // The program addresses its files only by channel number: 1 the coordinates file, 2 the grid
-// file, 3 the report. Every operation takes the location of its calling place, so that a
-// refusal is raised as a RunError that says where the run stopped. Output is written through:
-// what a write call was given is in the file when the call returns.
+// file, 3 the report. A name may instead select a device (device_names.hpp): nowhere, the
+// keyboard, the screen, standard output, a printer or a serial port. Every operation takes
+// the location of its calling place, so that a refusal is raised as a RunError that says where
+// the run stopped. Output is written through: what a write call was given is in the file when
+// the call returns.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <list>
 #include <optional>
@@ -15,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "channels/device_access.hpp"
+#include "channels/printer_line.hpp"
 #include "channels/run_error.hpp"
 #include "platform/file_system.hpp"
 
@@ -54,6 +59,12 @@ struct ChannelRecord {
   std::vector<std::uint8_t> buffer;  // input read ahead from the file
   std::size_t buffer_count = 0;      // valid bytes in buffer
   std::size_t buffer_index = 0;      // next byte not yet taken
+  // Printer and serial channels: the port (1 for LPT1: or COM1:) and its open device.
+  int port = 0;
+  PortHandle port_handle = -1;
+  bool line_feed_after_cr = false;  // serial channels opened with the option LF
+  // KYBD: the scan code that follows the 0 of a key without character code.
+  std::optional<std::uint8_t> pending_scan_code;
 };
 
 // The name as the file system gets it: cut to MAX_FILE_NAME_LENGTH, a to z in capitals.
@@ -68,6 +79,9 @@ class ChannelTable {
   explicit ChannelTable(FileSystem& file_system);
   // With input buffers of the given size (at least 1 byte); tests use small ones.
   ChannelTable(FileSystem& file_system, std::size_t input_buffer_size);
+  // With the devices that the device names reach.
+  ChannelTable(FileSystem& file_system, const DeviceAccess& devices,
+               std::size_t input_buffer_size = INPUT_READ_BLOCK_SIZE);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
   ~ChannelTable();
@@ -148,11 +162,30 @@ class ChannelTable {
   void open_on_file_system(ChannelRecord& record, std::string_view name, FailureLocation at);
   void refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at);
   void write_through(ChannelRecord& record, std::string_view bytes, FailureLocation at);
+  void give_back_quietly(const ChannelRecord& record);
+
+  // The named devices (device_channels.cpp).
+  void open_named_device(ChannelRecord& record, ChannelKind kind, int port,
+                         std::string_view prepared_name, FailureLocation at);
+  std::optional<std::uint8_t> fetch_key_byte(ChannelRecord& record);
+  std::optional<std::uint8_t> fetch_serial_byte(ChannelRecord& record, FailureLocation at);
+  bool device_has_input(ChannelRecord& record, FailureLocation at);
+  void write_to_device(ChannelRecord& record, std::string_view bytes, FailureLocation at);
+  void end_device_line(ChannelRecord& record, FailureLocation at);
+  void send_to_port(const ChannelRecord& record, std::uint8_t byte, FailureLocation at);
+  CharacterDevices& character_devices(FailureLocation at);
 
   FileSystem& file_system_;
   std::size_t input_buffer_size_;
   std::list<ChannelRecord> records_;  // the most recently opened first
   std::vector<std::string> protected_names_;
+  DeviceAccess devices_;
+  std::array<PrinterLine, PRINTER_PORT_COUNT> printer_lines_;  // kept across channels
 };
+
+// Whether a channel of this kind is one of the named devices rather than a file-system handle.
+inline bool is_named_device(ChannelKind kind) {
+  return kind != ChannelKind::disk_file && kind != ChannelKind::device_stream;
+}
 
 }  // namespace velinterp

@@ -1,11 +1,13 @@
 // The program's entry: command-line options, then the dialogue on this process's console and
 // file system.
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "driver/command_line.hpp"
 #include "driver/program_run.hpp"
 #include "platform/console_platform.hpp"
+#include "platform/posix_character_devices.hpp"
 #include "platform/posix_file_system.hpp"
 
 int main(int argc, char** argv) {
@@ -28,5 +30,6 @@ int main(int argc, char** argv) {
   }
   ConsolePlatform platform = open_console_platform();
   PosixFileSystem file_system;
-  return run_velinterp(file_system, *platform.screen, *platform.keys);
+  PosixCharacterDevices devices(device_paths_from_environment(std::getenv));
+  return run_velinterp(file_system, *platform.screen, *platform.keys, RunSettings{&devices});
 }

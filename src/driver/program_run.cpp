@@ -18,6 +18,18 @@ namespace velinterp {
 
 namespace {
 
+// The console as the SCRN: device writes on it.
+class ConsoleScreen final : public ScreenWriter {
+ public:
+  explicit ConsoleScreen(Console& console) : console_(console) {}
+  void print_text(std::string_view text) override { console_.print_text(text); }
+  void end_line() override { console_.end_line(); }
+  void flush() override { console_.flush(); }
+
+ private:
+  Console& console_;
+};
+
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
   clear_break();
@@ -40,13 +52,14 @@ void close_channels_quietly(ChannelTable& channels) {
 }  // namespace
 
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
-                  LineWriting line_writing) {
+                  const RunSettings& settings) {
   clear_break();
   Console console(screen);
-  ChannelTable channels(file_system);
+  ConsoleScreen console_screen(console);
+  ChannelTable channels(file_system, DeviceAccess{&console_screen, &keys, settings.devices});
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
-  LinePrinter printer(console, channels, line_writing);
+  LinePrinter printer(console, channels, settings.line_writing);
   GridScan grid(channels, reader);
   const double deg_to_rad = compute_deg_to_rad();
   ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "output/line_printing.hpp"
+#include "platform/character_devices.hpp"
 #include "platform/file_system.hpp"
 #include "platform/key_source.hpp"
 #include "platform/screen_rendering.hpp"
@@ -17,9 +18,17 @@ namespace velinterp {
 inline constexpr int EXIT_STATUS_DONE = 0;
 inline constexpr int EXIT_STATUS_FAILURE_REPORTED = 1;
 
-// One whole run of the dialogue; returns the exit status. line_writing chooses how report
-// lines reach the file (the bytes and failures are the same either way).
+// What a run takes from its surroundings beyond the file system, the screen and the keys.
+struct RunSettings {
+  // Without character devices the device names CONS:, LPT1: to LPT3: and COM1: to COM4:
+  // cannot be opened (68).
+  CharacterDevices* devices = nullptr;
+  // How report lines reach the file (the bytes and failures are the same either way).
+  LineWriting line_writing = {};
+};
+
+// One whole run of the dialogue; returns the exit status.
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
-                  LineWriting line_writing = {});
+                  const RunSettings& settings = {});
 
 }  // namespace velinterp

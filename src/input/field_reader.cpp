@@ -38,6 +38,7 @@ class ItemBytes {
     return buffered.substr(0, length);
   }
   FailureLocation location() const { return at_; }
+  bool on_disk_file() const { return record_.kind == ChannelKind::disk_file; }
 
  private:
   ChannelTable& channels_;
@@ -230,6 +231,11 @@ double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) 
 
 bool FieldReader::at_end_of_file(ChannelNumber channel, FailureLocation at) {
   ItemBytes in(channels_, channel, at);
+  // A device answers the question itself: it may know its end without a byte, or refuse the
+  // question. A disk file answers by its next byte.
+  if (!in.on_disk_file() && !channels_.channel_has_input(channel, at)) {
+    return true;
+  }
   return is_end_of_data(in.peek());
 }
 

@@ -181,7 +181,7 @@ class ReportLineWriting : public ProgramRunOnDisk {
     RecordingRendering console;
     ScriptedKeySource keys(answers);
     RunOutcome outcome;
-    outcome.status = run_velinterp(files, console, keys, LineWriting{gather});
+    outcome.status = run_velinterp(files, console, keys, RunSettings{nullptr, LineWriting{gather}});
     outcome.report = dir.read_file("report.txt");
     outcome.console = console.transcript();
     outcome.writes = files.counts().writes;
