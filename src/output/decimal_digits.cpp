@@ -1,5 +1,6 @@
 #include "output/decimal_digits.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -44,13 +45,61 @@ std::int32_t binary_exponent_of(double value) {
   return -1074 + (63 - std::countl_zero(fraction));
 }
 
+// Up to 10^27 every power of ten is exact in extended precision, so these equal the powers the
+// shared table builds; they spare the common magnitudes the assembly.
+constexpr std::size_t EXACT_POWER_COUNT = 28;
+constexpr auto EXACT_POWERS = [] {
+  std::array<long double, EXACT_POWER_COUNT> powers{};
+  for (std::size_t n = 0; n < EXACT_POWER_COUNT; ++n) {
+    powers[n] = exact_power_of_ten(n);
+  }
+  return powers;
+}();
+
+long double power_of_ten_for_scale(unsigned n) {
+  return n < EXACT_POWER_COUNT ? EXACT_POWERS[n] : power_of_ten(n);
+}
+
 // |x| times 10^(count - 1 - decimal_exponent) in extended precision, the power built from the
 // shared table; multiplied for a non-negative power, divided otherwise.
 long double scaled_to_digits(long double magnitude, std::size_t count,
                              std::int32_t decimal_exponent) {
   const std::int32_t scale = static_cast<std::int32_t>(count) - 1 - decimal_exponent;
-  return scale >= 0 ? magnitude * power_of_ten(static_cast<unsigned>(scale))
-                    : magnitude / power_of_ten(static_cast<unsigned>(-scale));
+  return scale >= 0 ? magnitude * power_of_ten_for_scale(static_cast<unsigned>(scale))
+                    : magnitude / power_of_ten_for_scale(static_cast<unsigned>(-scale));
+}
+
+// The decimal digits of an integer below 10^9, nine of them with leading zeros, two at a time.
+void write_nine_digits(std::uint32_t value, char* out) {
+  static constexpr char PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const std::uint32_t high = value / 10000;  // five digits
+  std::uint32_t low = value % 10000;         // four digits
+  out[0] = static_cast<char>('0' + high / 10000);
+  std::uint32_t rest = high % 10000;
+  for (int i = 3; i >= 1; i -= 2) {
+    out[i] = PAIRS[2 * (rest % 100)];
+    out[i + 1] = PAIRS[2 * (rest % 100) + 1];
+    rest /= 100;
+    out[i + 4] = PAIRS[2 * (low % 100)];
+    out[i + 5] = PAIRS[2 * (low % 100) + 1];
+    low /= 100;
+  }
+}
+
+// The `count` (18 or 19) decimal digits of an integer below 10^count, with leading zeros.
+template <std::size_t count>
+void write_digits(std::uint64_t integer, char* out) {
+  constexpr std::uint64_t NINE_DIGITS = 1000000000;
+  if constexpr (count == 2 * 9 + 1) {
+    *out++ = static_cast<char>('0' + integer / (NINE_DIGITS * NINE_DIGITS));
+    integer %= NINE_DIGITS * NINE_DIGITS;
+  }
+  static_assert(count == 2 * 9 || count == 2 * 9 + 1);
+  write_nine_digits(static_cast<std::uint32_t>(integer / NINE_DIGITS), out);
+  write_nine_digits(static_cast<std::uint32_t>(integer % NINE_DIGITS), out + 9);
 }
 
 // Reduces |value| to `count` significant digits: scale by a power of ten built from the shared
@@ -95,11 +144,7 @@ Digits reduce_to_digits(double value) {
     scaled = lowest;
     ++decimal_exponent;
   }
-  std::uint64_t integer = static_cast<std::uint64_t>(scaled);
-  for (std::size_t i = count; i-- > 0;) {
-    result.digits[i] = static_cast<char>('0' + integer % 10);
-    integer /= 10;
-  }
+  write_digits<count>(static_cast<std::uint64_t>(scaled), result.digits.data());
   result.exponent = static_cast<std::int16_t>(decimal_exponent + 1);
   result.negative = value < 0.0;
   return result;
