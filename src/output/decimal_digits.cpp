@@ -104,20 +104,17 @@ void write_digits(std::uint64_t integer, char* out) {
 
 // Reduces |value| to `count` significant digits: scale by a power of ten built from the shared
 // table so that the integer part has `count` digits, then round to an integer.
-template <std::size_t count, typename Digits>
-Digits reduce_to_digits(double value) {
-  Digits result;
+template <std::size_t count>
+DecimalSignificand reduce_to_significand(double value) {
+  DecimalSignificand result;
   // Values without digits (infinities and NaN) are shown by name when rendered; here they
   // give zeros under the largest exponent rather than digits of no meaning.
   if (!std::isfinite(value)) {
-    result.digits.fill('0');
     result.exponent = INT16_MAX;
     result.negative = std::signbit(value) && !std::isnan(value);
     return result;
   }
   if (value == 0.0) {
-    result.digits.fill('0');
-    result.exponent = 1;
     return result;
   }
   const long double magnitude = std::fabs(static_cast<long double>(value));
@@ -135,18 +132,33 @@ Digits reduce_to_digits(double value) {
     --decimal_exponent;
     scaled = round_to_integer(scaled_to_digits(magnitude, count, decimal_exponent));
   }
+  // The second rounding changes only a quotient: an integer below the limit stays as it is.
   if (scaled >= limit) {
-    scaled = scaled / 10.0L;
+    scaled = round_to_integer(scaled / 10.0L);
     ++decimal_exponent;
+    if (scaled >= limit) {  // only when the second rounding carries into a new digit
+      scaled = lowest;
+      ++decimal_exponent;
+    }
   }
-  scaled = round_to_integer(scaled);
-  if (scaled >= limit) {  // only when the second rounding carries into a new digit
-    scaled = lowest;
-    ++decimal_exponent;
+  // Below 2^63 the conversion is the processor's own; only 19 digits can reach past it.
+  if constexpr (limit <= 0x1p63L) {
+    result.digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+  } else {
+    result.digits = static_cast<std::uint64_t>(scaled);
   }
-  write_digits<count>(static_cast<std::uint64_t>(scaled), result.digits.data());
   result.exponent = static_cast<std::int16_t>(decimal_exponent + 1);
   result.negative = value < 0.0;
+  return result;
+}
+
+template <std::size_t count, typename Digits>
+Digits reduce_to_digits(double value) {
+  const DecimalSignificand reduced = reduce_to_significand<count>(value);
+  Digits result;
+  write_digits<count>(reduced.digits, result.digits.data());
+  result.exponent = reduced.exponent;
+  result.negative = reduced.negative;
   return result;
 }
 
@@ -154,6 +166,10 @@ Digits reduce_to_digits(double value) {
 
 DecimalDigits to_decimal_digits(double value) {
   return reduce_to_digits<OUTPUT_SIGNIFICANT_DIGITS, DecimalDigits>(value);
+}
+
+DecimalSignificand to_decimal_significand(double value) {
+  return reduce_to_significand<OUTPUT_SIGNIFICANT_DIGITS>(value);
 }
 
 WideDecimalDigits to_wide_decimal_digits(double value) {
