@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "input/powers_of_ten.hpp"
 
@@ -32,6 +33,21 @@ long double round_to_integer(long double value) {
   }
   const long double shifted = value + TWO_TO_63;
   return shifted - TWO_TO_63;
+}
+
+// The value of an extended integer below 2^64 as a 64-bit integer. Below 2^63, adding 2^63 is
+// exact and puts the integer itself in the low 63 bits of the 64-bit significand, which is
+// read from the value's first eight bytes: this spares the conversion instruction its two
+// switches of the rounding mode.
+std::uint64_t integer_of(long double integer_value) {
+  constexpr long double TWO_TO_63 = 0x1p63L;
+  if (integer_value >= TWO_TO_63) {
+    return static_cast<std::uint64_t>(integer_value);
+  }
+  const long double shifted = integer_value + TWO_TO_63;
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  return significand - (std::uint64_t{1} << 63);
 }
 
 // The power-of-two exponent b of a finite nonzero double, |x| = m times 2^b with 1 <= m < 2.
@@ -141,12 +157,7 @@ DecimalSignificand reduce_to_significand(double value) {
       ++decimal_exponent;
     }
   }
-  // Below 2^63 the conversion is the processor's own; only 19 digits can reach past it.
-  if constexpr (limit <= 0x1p63L) {
-    result.digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
-  } else {
-    result.digits = static_cast<std::uint64_t>(scaled);
-  }
+  result.digits = integer_of(scaled);
   result.exponent = static_cast<std::int16_t>(decimal_exponent + 1);
   result.negative = value < 0.0;
   return result;

@@ -285,22 +285,24 @@ void append_fixed_form(std::string& piece, bool negative, int integer_digits,
                      (integer_digits == 0 ? (leading_zero ? 1 : 0) : integer_digits) +
                      (shape.has_point ? 1 : 0) + decimals;
   const bool overflowed = integer_digits > integer_room || length > shape.width();
+  // The field grows the piece once, blanks in front, and is written in place.
+  const int total = overflowed ? length + 1 : shape.width();
+  piece.resize(piece.size() + static_cast<std::size_t>(total), ' ');
+  char* out = piece.data() + piece.size() - length;
   if (overflowed) {
-    piece.push_back(OVERFLOW_MARK);
-  } else {
-    append_blanks(piece, shape.width() - length);
+    out[-1] = OVERFLOW_MARK;
   }
   if (negative) {
-    piece.push_back('-');
+    *out++ = '-';
   }
   if (leading_zero) {
-    piece.push_back('0');
+    *out++ = '0';
   }
-  piece.append(digits.substr(0, static_cast<std::size_t>(integer_digits)));
+  out = std::copy_n(digits.data(), integer_digits, out);
   if (shape.has_point) {
-    piece.push_back('.');
+    *out++ = '.';
   }
-  piece.append(digits.substr(static_cast<std::size_t>(integer_digits)));
+  std::copy_n(digits.data() + integer_digits, decimals, out);
 }
 
 // Powers of ten as integers, up to 10^18.
