@@ -58,19 +58,25 @@ std::optional<Field> number_field_at(std::string_view line, std::size_t at) {
   if (line[at] != '#' && !starts_with_point) {
     return std::nullopt;
   }
-  Field field;
-  field.start = at;
+  // Counted in locals: the loop then runs in registers.
   std::size_t pos = at;
-  for (; pos < line.size(); ++pos) {
-    if (line[pos] == '#') {
-      ++(field.has_point ? field.decimal_positions : field.integer_positions);
-    } else if (line[pos] == '.' && !field.has_point) {
-      field.has_point = true;
-    } else {
-      break;
+  while (pos < line.size() && line[pos] == '#') {
+    ++pos;
+  }
+  const std::size_t point = pos;
+  const bool has_point = pos < line.size() && line[pos] == '.';
+  if (has_point) {
+    ++pos;
+    while (pos < line.size() && line[pos] == '#') {
+      ++pos;
     }
   }
+  Field field;
+  field.start = at;
   field.end = pos;
+  field.has_point = has_point;
+  field.integer_positions = static_cast<int>(point - at);
+  field.decimal_positions = has_point ? static_cast<int>(pos - point - 1) : 0;
   return field;
 }
 
@@ -202,25 +208,11 @@ class RoundedDigits {
     }
   }
 
-  char at(int i) const {
-    if (carried_out_) {
-      return i == 0 ? '1' : '0';
-    }
-    if (raised_ < 0 || i < raised_) {
-      return source_.at(i);
-    }
-    return i == raised_ ? static_cast<char>(source_.at(i) + 1) : '0';
-  }
-
  private:
   DigitSource source_;
   bool carried_out_ = false;
   int raised_ = -1;  // the digit the round-up lands on, -1 when nothing is added
 };
-
-void append_digits(std::string& piece, const RoundedDigits& digits, int from, int count) {
-  digits.append(piece, from, count);
-}
 
 struct NumberShape {
   int integer_positions = 0;
@@ -258,11 +250,11 @@ void append_exponent_form(std::string& piece, const DecimalDigits& decimal,
   if (decimal.negative) {
     piece.push_back('-');
   }
-  append_digits(piece, digits, 0, integer_digits);
+  digits.append(piece, 0, integer_digits);
   if (shape.has_point) {
     piece.push_back('.');
   }
-  append_digits(piece, digits, integer_digits, shape.decimal_positions);
+  digits.append(piece, integer_digits, shape.decimal_positions);
   append_exponent(piece, exponent);
 }
 
