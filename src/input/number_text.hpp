@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/powers_of_ten.hpp"
+
 namespace velinterp {
 
 inline constexpr int MAX_SIGNIFICANT_DIGITS = 18;
@@ -28,16 +30,11 @@ NumberScan number_from_text_by_full_scan(std::string_view text);
 
 namespace short_decimal {
 
-// 10^0 to 10^18, every one exact in extended precision and so equal to the power the full scan
-// builds from POWERS_OF_TEN.
-inline constexpr long double EXACT_POWERS[MAX_SIGNIFICANT_DIGITS + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-
 // The form nearly every grid and station number has: an optional sign, at most 18 digits with
 // at most one point, no exponent. Every digit is then one of the 18 kept, so M is the digits
 // read as one integer and k is minus the count of digits after the point: the same M and k,
-// and so the same single division, as the full scan. Any other text returns false.
+// and so the same single division by the same exact power, as the full scan. Any other text returns
+// false.
 inline bool scan(std::string_view text, NumberScan& result) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
@@ -71,7 +68,8 @@ inline bool scan(std::string_view text, NumberScan& result) {
   }
   const long double significand = static_cast<long double>(digits);
   const long double magnitude =
-      after_point > 0 ? significand / EXACT_POWERS[after_point] : significand;
+      after_point > 0 ? significand / EXACT_POWERS_OF_TEN[static_cast<std::size_t>(after_point)]
+                      : significand;
   result.consumed = static_cast<std::size_t>(at - begin);
   result.value = negative ? -magnitude : magnitude;
   return true;

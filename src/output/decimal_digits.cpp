@@ -13,15 +13,6 @@ namespace velinterp {
 
 namespace {
 
-// 10^n for the few n where every power is an exact integer in extended precision.
-constexpr long double exact_power_of_ten(std::size_t n) {
-  long double power = 1.0L;
-  for (std::size_t i = 0; i < n; ++i) {
-    power *= 10.0L;
-  }
-  return power;
-}
-
 // Rounds a non-negative extended value to an integer, to nearest with ties to even. Below 2^63
 // adding 2^63 leaves no fraction bits, so the addition itself rounds; from 2^63 on the value is
 // already an integer. (The library's nearbyint does the same but saves and restores the
@@ -61,19 +52,8 @@ std::int32_t binary_exponent_of(double value) {
   return -1074 + (63 - std::countl_zero(fraction));
 }
 
-// Up to 10^27 every power of ten is exact in extended precision, so these equal the powers the
-// shared table builds; they spare the common magnitudes the assembly.
-constexpr std::size_t EXACT_POWER_COUNT = 28;
-constexpr auto EXACT_POWERS = [] {
-  std::array<long double, EXACT_POWER_COUNT> powers{};
-  for (std::size_t n = 0; n < EXACT_POWER_COUNT; ++n) {
-    powers[n] = exact_power_of_ten(n);
-  }
-  return powers;
-}();
-
 long double power_of_ten_for_scale(unsigned n) {
-  return n < EXACT_POWER_COUNT ? EXACT_POWERS[n] : power_of_ten(n);
+  return n < EXACT_POWER_COUNT ? EXACT_POWERS_OF_TEN[n] : power_of_ten(n);
 }
 
 // |x| times 10^(count - 1 - decimal_exponent) in extended precision, the power built from the
@@ -142,8 +122,8 @@ DecimalSignificand reduce_to_significand(double value) {
   // Every rounding to an integer is to nearest, ties to even.
   long double scaled = scaled_to_digits(magnitude, count, decimal_exponent);
   scaled = round_to_integer(scaled);
-  constexpr long double lowest = exact_power_of_ten(count - 1);
-  constexpr long double limit = exact_power_of_ten(count);
+  constexpr long double lowest = EXACT_POWERS_OF_TEN[count - 1];
+  constexpr long double limit = EXACT_POWERS_OF_TEN[count];
   if (scaled < lowest) {
     --decimal_exponent;
     scaled = round_to_integer(scaled_to_digits(magnitude, count, decimal_exponent));

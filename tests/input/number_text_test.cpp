@@ -273,6 +273,7 @@ TEST(PowersOfTen, PowersUpToTheExactRangeAreExact) {
   long double exact = 1.0L;
   for (unsigned n = 0; n <= 27; ++n) {
     EXPECT_EQ(power_of_ten(n), exact) << "10^" << n;
+    EXPECT_EQ(EXACT_POWERS_OF_TEN[n], exact) << "10^" << n;
     exact *= 10.0L;
   }
 }
