@@ -33,8 +33,8 @@ namespace short_decimal {
 // The form nearly every grid and station number has: an optional sign, at most 18 digits with
 // at most one point, no exponent. Every digit is then one of the 18 kept, so M is the digits
 // read as one integer and k is minus the count of digits after the point: the same M and k,
-// and so the same single division by the same exact power, as the full scan. Any other text returns
-// false.
+// and so the same single division by the same exact power, as the full scan. Any other text
+// returns false.
 inline bool scan(std::string_view text, NumberScan& result) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
