@@ -4,27 +4,37 @@
 #include <string>
 #include <string_view>
 
+#include "driver/program_flow.hpp"
 #include "output/decimal_digits.hpp"
 #include "output/output_template.hpp"
 
 namespace {
 
-constexpr std::string_view REPORT_TEMPLATE =
-    "\\      \\  ###.###  ####.###   ##.####  ##.####  ##.####  ##.####  ##.####  #";
-
-void report_line(benchmark::State& state) {
+void render_line(benchmark::State& state, std::string_view name, const double (&values)[8]) {
   velinterp::TemplateCursor cursor;
-  const double values[] = {-33.91234, 151.2, 0.05555, -0.00004, -12.5, 0.1, 99.99996, 4};
   for (auto _ : state) {
-    cursor.begin_template(velinterp::OutputTemplate{REPORT_TEMPLATE});
-    std::size_t length = cursor.render_text_field("LONGSTAT").size();
+    cursor.begin_template(velinterp::REPORT_LINE_TEMPLATE);
+    std::size_t length = cursor.render_text_field(name).size();
     for (double value : values) {
       length += cursor.render_number_field(value).size();
     }
     benchmark::DoNotOptimize(length);
   }
 }
+
+// A line with widened fields and a minus sign before a zero.
+void report_line(benchmark::State& state) {
+  const double values[] = {-33.91234, 151.2, 0.05555, -0.00004, -12.5, 0.1, 99.99996, 4};
+  render_line(state, "LONGSTAT", values);
+}
 BENCHMARK(report_line);
+
+// A line as most stations give it: every value fits its field.
+void report_line_fitting(benchmark::State& state) {
+  const double values[] = {47.5, 8.25, 0.0123, 0.0201, -0.0101, 0.0189, 0.0083, 4};
+  render_line(state, "ABCD", values);
+}
+BENCHMARK(report_line_fitting);
 
 void decimal_digits(benchmark::State& state) {
   double value = 0.0189;

@@ -1,7 +1,5 @@
 #include "input/number_text.hpp"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 
 #include "input/powers_of_ten.hpp"
@@ -205,20 +203,10 @@ NumberScan scan_decimal_form(std::string_view text) {
 
 }  // namespace
 
-NumberScan number_from_text(std::string_view text) {
+NumberScan number_from_text_by_full_scan(std::string_view text) {
   if (!text.empty() && text[0] == '&') {
     return scan_radix_form(text);
   }
   return scan_decimal_form(text);
 }
-
-double store_as_double(long double value) {
-  // The one rounding of a converted number: extended to double, to nearest, ties to even.
-  const double stored = static_cast<double>(value);
-  if (std::isinf(stored) && std::isfinite(value)) {
-    return std::copysign(DBL_MAX, stored);
-  }
-  return stored;
-}
-
 }  // namespace velinterp

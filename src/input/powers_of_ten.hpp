@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 
 namespace velinterp {
@@ -24,5 +25,18 @@ extern const PowersOfTen POWERS_OF_TEN;
 // 10^n for 0 <= n <= 8191 built from the table: 10^(n mod 8), then, lowest bit first, the
 // large entry for each set bit of n div 8.
 long double power_of_ten(unsigned n);
+
+// 10^0 to 10^27, every power of ten that extended precision holds exactly: each equals what
+// power_of_ten builds, so the common magnitudes can take it without the assembly.
+inline constexpr std::size_t EXACT_POWER_COUNT = 28;
+inline constexpr std::array<long double, EXACT_POWER_COUNT> EXACT_POWERS_OF_TEN = [] {
+  std::array<long double, EXACT_POWER_COUNT> powers{};
+  long double power = 1.0L;
+  for (long double& entry : powers) {
+    entry = power;
+    power *= 10.0L;
+  }
+  return powers;
+}();
 
 }  // namespace velinterp

@@ -1,6 +1,9 @@
 #include "output/output_template.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "output/decimal_digits.hpp"
@@ -55,19 +58,25 @@ std::optional<Field> number_field_at(std::string_view line, std::size_t at) {
   if (line[at] != '#' && !starts_with_point) {
     return std::nullopt;
   }
-  Field field;
-  field.start = at;
+  // Counted in locals: the loop then runs in registers.
   std::size_t pos = at;
-  for (; pos < line.size(); ++pos) {
-    if (line[pos] == '#') {
-      ++(field.has_point ? field.decimal_positions : field.integer_positions);
-    } else if (line[pos] == '.' && !field.has_point) {
-      field.has_point = true;
-    } else {
-      break;
+  while (pos < line.size() && line[pos] == '#') {
+    ++pos;
+  }
+  const std::size_t point = pos;
+  const bool has_point = pos < line.size() && line[pos] == '.';
+  if (has_point) {
+    ++pos;
+    while (pos < line.size() && line[pos] == '#') {
+      ++pos;
     }
   }
+  Field field;
+  field.start = at;
   field.end = pos;
+  field.has_point = has_point;
+  field.integer_positions = static_cast<int>(point - at);
+  field.decimal_positions = has_point ? static_cast<int>(pos - point - 1) : 0;
   return field;
 }
 
@@ -78,13 +87,35 @@ std::optional<Field> field_at(std::string_view line, std::size_t at) {
   return number_field_at(line, at);
 }
 
+bool may_start_field(char c) {
+  return c == '#' || c == '.' || c == '\\';
+}
+
 std::optional<Field> next_field(std::string_view line, std::size_t from) {
   for (std::size_t at = from; at < line.size(); ++at) {
+    if (!may_start_field(line[at])) {
+      continue;
+    }
     if (auto field = field_at(line, at)) {
       return field;
     }
   }
   return std::nullopt;
+}
+
+// Where the next field starts, or the template's end; the same as next_field's start, without
+// measuring a number field.
+std::size_t next_field_start(std::string_view line, std::size_t from) {
+  for (std::size_t at = from; at < line.size(); ++at) {
+    const char c = line[at];
+    if (c == '#' || (c == '.' && at + 1 < line.size() && line[at + 1] == '#')) {
+      return at;
+    }
+    if (c == '\\' && text_field_at(line, at)) {
+      return at;
+    }
+  }
+  return line.size();
 }
 
 void append_blanks(std::string& piece, int count) {
@@ -112,6 +143,26 @@ struct DigitSource {
     i -= leading_zeros;
     return i < count ? digits[i] : '0';
   }
+
+  // Appends digits `from` up to `end`: leading zeros, significant digits, zeros past the end.
+  void append(std::string& piece, int from, int end) const {
+    if (from >= end) {
+      return;
+    }
+    const int zeros_end = std::min(end, leading_zeros);
+    if (from < zeros_end) {
+      piece.append(static_cast<std::size_t>(zeros_end - from), '0');
+      from = zeros_end;
+    }
+    const int digits_end = std::min(end, leading_zeros + count);
+    if (from < digits_end) {
+      piece.append(digits + (from - leading_zeros), static_cast<std::size_t>(digits_end - from));
+      from = digits_end;
+    }
+    if (from < end) {
+      piece.append(static_cast<std::size_t>(end - from), '0');
+    }
+  }
 };
 
 // The first `kept` digits of a source rounded half up on the digit after them. A carry out of
@@ -132,14 +183,29 @@ class RoundedDigits {
 
   bool carried_out() const { return carried_out_; }
 
-  char at(int i) const {
+  // Appends digits `from` to `from + count`: the source's digits up to the one the round-up
+  // lands on, that digit raised, zeros after it.
+  void append(std::string& piece, int from, int count) const {
+    const int end = from + count;
+    int i = from;
     if (carried_out_) {
-      return i == 0 ? '1' : '0';
+      if (i == 0 && i < end) {
+        piece.push_back('1');
+        ++i;
+      }
+      piece.append(static_cast<std::size_t>(end - i), '0');
+      return;
     }
-    if (raised_ < 0 || i < raised_) {
-      return source_.at(i);
+    const int unchanged_end = raised_ < 0 ? end : std::min(end, raised_);
+    source_.append(piece, i, unchanged_end);
+    i = std::max(i, unchanged_end);
+    if (i < end && i == raised_) {
+      piece.push_back(static_cast<char>(source_.at(i) + 1));
+      ++i;
     }
-    return i == raised_ ? static_cast<char>(source_.at(i) + 1) : '0';
+    if (i < end) {
+      piece.append(static_cast<std::size_t>(end - i), '0');
+    }
   }
 
  private:
@@ -147,12 +213,6 @@ class RoundedDigits {
   bool carried_out_ = false;
   int raised_ = -1;  // the digit the round-up lands on, -1 when nothing is added
 };
-
-void append_digits(std::string& piece, const RoundedDigits& digits, int from, int count) {
-  for (int i = from; i < from + count; ++i) {
-    piece.push_back(digits.at(i));
-  }
-}
 
 struct NumberShape {
   int integer_positions = 0;
@@ -190,11 +250,11 @@ void append_exponent_form(std::string& piece, const DecimalDigits& decimal,
   if (decimal.negative) {
     piece.push_back('-');
   }
-  append_digits(piece, digits, 0, integer_digits);
+  digits.append(piece, 0, integer_digits);
   if (shape.has_point) {
     piece.push_back('.');
   }
-  append_digits(piece, digits, integer_digits, shape.decimal_positions);
+  digits.append(piece, integer_digits, shape.decimal_positions);
   append_exponent(piece, exponent);
 }
 
@@ -204,16 +264,94 @@ void append_non_finite(std::string& piece, double value, int width) {
   piece.append(name);
 }
 
+// A fixed-point field from its rounded digits: `integer_digits` of them before the point,
+// then the decimals. Right-aligned in the field's width, or widened and marked.
+void append_fixed_form(std::string& piece, bool negative, int integer_digits,
+                       std::string_view digits, const NumberShape& shape, int integer_room) {
+  const int decimals = shape.decimal_positions;
+  // With no integer digit the "0" before the point is shown where the field has room for it;
+  // a field without decimals always shows it, so that a number never renders as nothing.
+  const bool leading_zero =
+      integer_digits == 0 && (integer_room > 0 || !shape.has_point || decimals == 0);
+  const int length = (negative ? 1 : 0) +
+                     (integer_digits == 0 ? (leading_zero ? 1 : 0) : integer_digits) +
+                     (shape.has_point ? 1 : 0) + decimals;
+  const bool overflowed = integer_digits > integer_room || length > shape.width();
+  // The field grows the piece once, blanks in front, and is written in place.
+  const int total = overflowed ? length + 1 : shape.width();
+  piece.resize(piece.size() + static_cast<std::size_t>(total), ' ');
+  char* out = piece.data() + piece.size() - length;
+  if (overflowed) {
+    out[-1] = OVERFLOW_MARK;
+  }
+  if (negative) {
+    *out++ = '-';
+  }
+  if (leading_zero) {
+    *out++ = '0';
+  }
+  out = std::copy_n(digits.data(), integer_digits, out);
+  if (shape.has_point) {
+    *out++ = '.';
+  }
+  std::copy_n(digits.data() + integer_digits, decimals, out);
+}
+
+// Powers of ten as integers, up to 10^18.
+constexpr auto INTEGER_POWERS = [] {
+  std::array<std::uint64_t, OUTPUT_SIGNIFICANT_DIGITS + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t n = 1; n < powers.size(); ++n) {
+    powers[n] = powers[n - 1] * 10;
+  }
+  return powers;
+}();
+
+// The fixed form of a field that needs at most 17 of the 18 digits and one more to round on,
+// as every station line's field does: the rounding of the digit strings, done on the digits
+// as one integer. The kept digits are the integer's leading ones; the digit after them, or 0
+// for a magnitude too small to reach it, decides the round-up; a carry out of the first digit
+// gives the power of ten one digit longer, which is "1" and zeros.
+void append_fixed_form_from_integer(std::string& piece, const DecimalSignificand& reduced,
+                                    const NumberShape& shape, int integer_room) {
+  const int decimals = shape.decimal_positions;
+  const int kept = reduced.exponent + decimals;  // of the 18 significant digits; may be <= 0
+  std::uint64_t rounded = 0;
+  if (kept >= 0) {
+    const int dropped_after_next = OUTPUT_SIGNIFICANT_DIGITS - kept - 1;
+    const std::uint64_t with_next =
+        reduced.digits / INTEGER_POWERS[static_cast<std::size_t>(dropped_after_next)];
+    rounded = with_next / 10 + (with_next % 10 >= 5 ? 1 : 0);
+  }
+  int integer_digits = reduced.exponent > 0 ? reduced.exponent : 0;
+  if (rounded == INTEGER_POWERS[static_cast<std::size_t>(integer_digits + decimals)]) {
+    ++integer_digits;
+  }
+  char digits[OUTPUT_SIGNIFICANT_DIGITS];
+  const int count = integer_digits + decimals;
+  for (int i = count; i-- > 0;) {
+    digits[i] = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  }
+  append_fixed_form(piece, reduced.negative, integer_digits,
+                    std::string_view(digits, static_cast<std::size_t>(count)), shape, integer_room);
+}
+
 void append_number(std::string& piece, double value, const NumberShape& shape) {
   if (!std::isfinite(value)) {
     append_non_finite(piece, value, shape.width());
     return;
   }
-  const DecimalDigits decimal = to_decimal_digits(value);
+  const DecimalSignificand reduced = to_decimal_significand(value);
   const int decimals = shape.decimal_positions;
   // The minus sign takes one of the integer positions.
-  const int integer_room = shape.integer_positions - (decimal.negative ? 1 : 0);
-  int exponent = decimal.exponent;
+  const int integer_room = shape.integer_positions - (reduced.negative ? 1 : 0);
+  int exponent = reduced.exponent;
+  if (exponent + decimals < OUTPUT_SIGNIFICANT_DIGITS && decimals < OUTPUT_SIGNIFICANT_DIGITS) {
+    append_fixed_form_from_integer(piece, reduced, shape, integer_room);
+    return;
+  }
+  const DecimalDigits decimal = to_decimal_digits(value);
   if (exponent > FIXED_FORM_DIGIT_LIMIT - decimals) {
     append_exponent_form(piece, decimal, shape, integer_room < 0 ? 0 : integer_room);
     return;
@@ -238,33 +376,9 @@ void append_number(std::string& piece, double value, const NumberShape& shape) {
   if (digits.carried_out()) {
     ++exponent;
   }
-  // With no integer digit the "0" before the point is shown where the field has room for it;
-  // a field without decimals always shows it, so that a number never renders as nothing.
-  const bool leading_zero =
-      exponent == 0 && (integer_room > 0 || !shape.has_point || decimals == 0);
-  const int length = (decimal.negative ? 1 : 0) +
-                     (exponent == 0 ? (leading_zero ? 1 : 0) : exponent) +
-                     (shape.has_point ? 1 : 0) + decimals;
-  const bool overflowed = exponent > integer_room || length > shape.width();
-  if (overflowed) {
-    piece.push_back(OVERFLOW_MARK);
-  } else {
-    append_blanks(piece, shape.width() - length);
-  }
-  if (decimal.negative) {
-    piece.push_back('-');
-  }
-  if (exponent == 0) {
-    if (leading_zero) {
-      piece.push_back('0');
-    }
-  } else {
-    append_digits(piece, digits, 0, exponent);
-  }
-  if (shape.has_point) {
-    piece.push_back('.');
-  }
-  append_digits(piece, digits, exponent, decimals);
+  std::string rounded;
+  digits.append(rounded, 0, exponent + decimals);
+  append_fixed_form(piece, decimal.negative, exponent, rounded, shape, integer_room);
 }
 
 NumberShape shape_of(const Field& field) {
@@ -291,10 +405,9 @@ std::string render_piece(std::string_view line, std::size_t& scan_position,
     return piece;
   }
   render_field(piece, *field);
-  const std::optional<Field> following = next_field(line, field->end);
-  const std::size_t literal_end = following ? following->start : line.size();
+  const std::size_t literal_end = next_field_start(line, field->end);
   piece.append(line.substr(field->end, literal_end - field->end));
-  scan_position = following ? following->start : 0;
+  scan_position = literal_end < line.size() ? literal_end : 0;
   return piece;
 }
 

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +172,36 @@ TEST(NumberFromText, ManyDigitsBeforeThePointKeepTheMagnitude) {
   EXPECT_EQ(scan.value, 111111111111111111.0L * power_of_ten(282));
 }
 
+// Random texts in and around the short form (signs, leading zeros, points anywhere, up to 20
+// digits, stray bytes and exponent letters after them): the inline short form must give what
+// the full scan gives, to the last bit and the sign of zero.
+TEST(NumberFromText, ShortFormAgreesWithTheFullScanBitForBit) {
+  std::mt19937_64 random(20261222);
+  constexpr std::string_view TAILS[] = {"", "", "", "x", ".", ",", " 5", "e", "E-7", "d2", "#"};
+  constexpr std::string_view SIGNS[] = {"", "", "-", "+"};
+  for (int i = 0; i < 300000; ++i) {
+    std::string text(SIGNS[random() % 4]);
+    const int digit_count = static_cast<int>(random() % 21);
+    const int point_at = static_cast<int>(random() % (digit_count + 2)) - 1;  // -1: no point
+    const int leading_zeros = random() % 4 == 0 ? static_cast<int>(random() % 4) : 0;
+    for (int d = 0; d < digit_count; ++d) {
+      if (d == point_at) {
+        text += '.';
+      }
+      text += static_cast<char>('0' + (d < leading_zeros ? 0 : random() % 10));
+    }
+    if (point_at == digit_count) {
+      text += '.';
+    }
+    text += TAILS[random() % std::size(TAILS)];
+    const NumberScan fast = number_from_text(text);
+    const NumberScan full = number_from_text_by_full_scan(text);
+    ASSERT_EQ(fast.value, full.value) << text;
+    ASSERT_EQ(std::signbit(fast.value), std::signbit(full.value)) << text;
+    ASSERT_EQ(fast.consumed, full.consumed) << text;
+  }
+}
+
 // Exact powers of ten as little-endian 32-bit limbs, to check the table's large entries.
 std::vector<std::uint32_t> exact_power_of_ten(unsigned n) {
   std::vector<std::uint32_t> limbs{1};
@@ -241,6 +273,7 @@ TEST(PowersOfTen, PowersUpToTheExactRangeAreExact) {
   long double exact = 1.0L;
   for (unsigned n = 0; n <= 27; ++n) {
     EXPECT_EQ(power_of_ten(n), exact) << "10^" << n;
+    EXPECT_EQ(EXACT_POWERS_OF_TEN[n], exact) << "10^" << n;
     exact *= 10.0L;
   }
 }

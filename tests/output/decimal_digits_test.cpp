@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
+
+#include "input/powers_of_ten.hpp"
 
 namespace velinterp {
 namespace {
@@ -85,6 +93,75 @@ TEST(ToDecimalDigits, EveryPowerOfTwoGivesEighteenDigitsAndItsExponent) {
     const long double expected_exponent =
         std::floor(std::log10(static_cast<long double>(value))) + 1;
     ASSERT_EQ(result.exponent, static_cast<int>(expected_exponent)) << "2^" << b;
+  }
+}
+
+// The reduction in its plainest form: the library's binary exponent, rounding and printing,
+// the power straight from the shared table.
+template <typename Digits>
+Digits plain_decimal_digits(double value) {
+  constexpr int count = std::tuple_size_v<decltype(Digits::digits)>;
+  Digits result;
+  result.digits.fill('0');
+  if (value == 0.0) {
+    return result;
+  }
+  const long double lowest = power_of_ten(count - 1);
+  const long double limit = power_of_ten(count);
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const auto scaled = [magnitude](int d) {
+    const int scale = count - 1 - d;
+    return std::nearbyint(scale >= 0 ? magnitude * power_of_ten(scale)
+                                     : magnitude / power_of_ten(-scale));
+  };
+  int d = (std::ilogb(value) * 19728) >> 16;
+  long double s = scaled(d);
+  if (s < lowest) {
+    s = scaled(--d);
+  }
+  if (s >= limit) {
+    s = s / 10.0L;
+    ++d;
+  }
+  s = std::nearbyint(s);
+  if (s >= limit) {
+    s = lowest;
+    ++d;
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llu", count, static_cast<unsigned long long>(s));
+  std::copy_n(text, count, result.digits.begin());
+  result.exponent = static_cast<std::int16_t>(d + 1);
+  result.negative = value < 0.0;
+  return result;
+}
+
+template <typename Digits>
+void expect_same_digits(const Digits& fast, const Digits& plain, double value) {
+  ASSERT_EQ(std::string_view(fast.digits.data(), fast.digits.size()),
+            std::string_view(plain.digits.data(), plain.digits.size()))
+      << value;
+  ASSERT_EQ(fast.exponent, plain.exponent) << value;
+  ASSERT_EQ(fast.negative, plain.negative) << value;
+}
+
+TEST(ToDecimalDigits, AgreesWithThePlainReductionOverRandomDoubles) {
+  std::mt19937_64 random(4932);
+  for (int i = 0; i < 400000; ++i) {
+    // Every bit pattern of a finite double is as likely; every other one comes from the
+    // magnitudes of station lines, where the fields round.
+    double value = std::bit_cast<double>(random());
+    if (i % 2 == 1) {
+      value = std::ldexp(static_cast<double>(random() >> 11), -53) *
+              std::pow(10.0, static_cast<int>(random() % 8) - 4);
+    }
+    if (!std::isfinite(value)) {
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_same_digits(to_decimal_digits(value),
+                                               plain_decimal_digits<DecimalDigits>(value), value));
+    ASSERT_NO_FATAL_FAILURE(expect_same_digits(
+        to_wide_decimal_digits(value), plain_decimal_digits<WideDecimalDigits>(value), value));
   }
 }
 

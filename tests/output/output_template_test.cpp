@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "output/decimal_digits.hpp"
 
 namespace velinterp {
 namespace {
@@ -179,6 +182,82 @@ TEST(StationLines, WholeReportAndScreenLines) {
   }
   EXPECT_EQ(REPORT_TEMPLATE.size(), 76u);
   EXPECT_EQ(SCREEN_TEMPLATE.size(), 74u);
+}
+
+// A number field the plain way, straight from the rules on the 18-digit string: leading zeros
+// for a magnitude below 1, half up on the digit after the kept ones with the carry walking
+// left, the minus sign in an integer position, "%" and widening when the digits do not fit.
+// For magnitudes whose field needs at most 17 of the digits, as a station line's fields do.
+std::string plain_number_field(double value, int integers, int decimals, bool point) {
+  const DecimalDigits reduced = to_decimal_digits(value);
+  std::string digits(reduced.digits.begin(), reduced.digits.end());
+  int exponent = reduced.exponent;
+  if (exponent <= 0) {
+    digits.insert(0, static_cast<std::size_t>(-exponent), '0');
+    exponent = 0;
+  }
+  const std::size_t kept = static_cast<std::size_t>(exponent + decimals);
+  const bool round_up = digits[kept] >= '5';
+  digits.resize(kept);
+  if (round_up) {
+    std::size_t i = kept;
+    while (i > 0 && digits[i - 1] == '9') {
+      digits[--i] = '0';
+    }
+    if (i > 0) {
+      ++digits[i - 1];
+    } else {
+      digits = '1' + digits;
+      ++exponent;
+    }
+  }
+  std::string text = reduced.negative ? "-" : "";
+  text += exponent == 0 ? "0" : digits.substr(0, static_cast<std::size_t>(exponent));
+  if (point) {
+    text += '.';
+    text.append(digits, static_cast<std::size_t>(exponent));
+  }
+  const int width = integers + decimals + (point ? 1 : 0);
+  if (exponent > integers - (reduced.negative ? 1 : 0)) {
+    return OVERFLOW_MARK + text;
+  }
+  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+// Values as station lines carry them: decimal texts of a few places (where the fields round
+// on a 5), any bits in the magnitudes of angles and velocities, whole numbers, zeros.
+double random_line_value(std::mt19937_64& random) {
+  const double sign = random() % 2 == 0 ? 1.0 : -1.0;
+  switch (random() % 4) {
+    case 0:
+      return sign * static_cast<double>(random() % 10000000) /
+             std::pow(10.0, static_cast<int>(random() % 8));
+    case 1:
+      return sign * std::ldexp(static_cast<double>(random() >> 11), -53) *
+             std::pow(10.0, static_cast<int>(random() % 14) - 8);
+    case 2:
+      return static_cast<double>(random() % 40000);
+    default:
+      return sign * (random() % 2 == 0 ? 0.0 : 1e-300);
+  }
+}
+
+TEST(StationLines, AgreeWithThePlainRulesOverRandomValues) {
+  std::mt19937_64 random(76);
+  for (int i = 0; i < 200000; ++i) {
+    StationLine line{"STATION", {}};
+    for (double& value : line.values) {
+      value = random_line_value(random);
+    }
+    line.values[7] = static_cast<double>(random() % (i % 10 == 0 ? 32768 : 12));
+    std::string expected = "STATION   " + plain_number_field(line.values[0], 3, 3, true) + "  " +
+                           plain_number_field(line.values[1], 4, 3, true) + "   ";
+    for (int v = 2; v < 7; ++v) {
+      expected += plain_number_field(line.values[v], 2, 4, true) + "  ";
+    }
+    expected += plain_number_field(line.values[7], 1, 0, false);
+    ASSERT_EQ(joined(render_pieces(REPORT_TEMPLATE, line)), expected);
+  }
 }
 
 TEST(TemplateCursor, AfterTheLastFieldTheTemplateStartsAgain) {
