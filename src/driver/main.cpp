@@ -1,6 +1,7 @@
 // The program's entry: command-line options, then the dialogue on this process's console and
 // file system.
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "driver/command_line.hpp"
@@ -28,5 +29,6 @@ int main(int argc, char** argv) {
   }
   ConsolePlatform platform = open_console_platform();
   PosixFileSystem file_system;
-  return run_velinterp(file_system, *platform.screen, *platform.keys);
+  const GridKeeping keeping = grid_keeping_from_environment(std::getenv(GRID_CACHE_VARIABLE));
+  return run_velinterp(file_system, *platform.screen, *platform.keys, keeping);
 }

@@ -39,14 +39,15 @@ void close_channels_quietly(ChannelTable& channels) {
 
 }  // namespace
 
-int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys) {
+int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
+                  GridKeeping keeping) {
   clear_break();
   Console console(screen);
   ChannelTable channels(file_system);
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
   LinePrinter printer(console, channels);
-  GridScan grid(channels, reader);
+  GridScan grid(channels, reader, keeping);
   const double deg_to_rad = compute_deg_to_rad();
   ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);
 

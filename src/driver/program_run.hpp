@@ -7,6 +7,7 @@
 // question; 1 after a failure report, so that a script can tell a failed run from a good one.
 #pragma once
 
+#include "interpolation/grid_scan.hpp"
 #include "platform/file_system.hpp"
 #include "platform/key_source.hpp"
 #include "platform/screen_rendering.hpp"
@@ -16,7 +17,9 @@ namespace velinterp {
 inline constexpr int EXIT_STATUS_DONE = 0;
 inline constexpr int EXIT_STATUS_FAILURE_REPORTED = 1;
 
-// One whole run of the dialogue; returns the exit status.
-int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys);
+// One whole run of the dialogue; returns the exit status. keeping: whether the grid may be
+// kept in memory between stations.
+int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
+                  GridKeeping keeping = {});
 
 }  // namespace velinterp
