@@ -233,22 +233,25 @@ class GridKeepingFaults : public testing::Test {
 
 // Opens: 1 the stations, 2 the report (not found, then created), 3 the grid for the header,
 // then one for each station. Closes: 1 the grid after the header, then one for each station.
+// Reads: 1 the stations, 2 the grid for the header, 3 and on the grid at the first station.
 TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryTime) {
   struct Case {
     const char* what;
     FaultPlan plan;
     int removing_open;  // the open of the grid before which it is removed; 0 for none
   };
-  FaultPlan open_fails, close_fails, read_fails;
+  FaultPlan open_fails, close_fails, first_read_fails, read_fails;
   open_fails.open = {8, FileCondition::too_many_open_files};
   close_fails.close = {6, FileCondition::general_failure};
+  first_read_fails.read = {3, FileCondition::general_failure};
   read_fails.read = {4, FileCondition::general_failure};
   const Case CASES[] = {
       {"grid removed before the fifth station", {}, 7},
       {"grid removed before the first station", {}, 2},
       {"open of the grid refused at the fifth station", open_fails, 0},
       {"close of the grid refused at the fifth station", close_fails, 0},
-      {"a read refused during the first station", read_fails, 0},
+      {"the first read of the grid refused at the first station", first_read_fails, 0},
+      {"a later read refused during the first station", read_fails, 0},
   };
   for (const Case& c : CASES) {
     SCOPED_TRACE(c.what);
