@@ -30,6 +30,8 @@ grid_points=$(($(wc -l <"$work/velogrid.txt") - 1))
 
 # One run: the two answers on a pipe; prints "wall_seconds peak_kib". The clock starts when
 # the program is started and stops when wait4 has its exit, so the interpreter costs nothing.
+# The peak memory comes from /usr/bin/time where there is one: a process forked from the
+# interpreter would count the interpreter's own memory, which it holds until the exec.
 timed_run() {
   local count=$1 mode=$2
   python3 - "$program" "$work" "$count" "$mode" <<'PY'
@@ -42,9 +44,13 @@ else:
     environment.pop("VELINTERP_GRID_CACHE", None)
 report = "report%s_%s.txt" % (count, mode)
 answers = ("stations%s.txt\n%s\n" % (count, report)).encode()
+memory_file = os.path.join(work, "memory_%s.txt" % mode)
+command = [program]
+if os.access("/usr/bin/time", os.X_OK):
+    command = ["/usr/bin/time", "-f", "%M", "-o", memory_file, program]
 with open(os.path.join(work, "console_%s.txt" % mode), "wb") as console:
     start = time.perf_counter()
-    child = subprocess.Popen([program], cwd=work, stdin=subprocess.PIPE, stdout=console,
+    child = subprocess.Popen(command, cwd=work, stdin=subprocess.PIPE, stdout=console,
                              env=environment)
     child.stdin.write(answers)
     child.stdin.close()
@@ -59,7 +65,11 @@ with open(os.path.join(work, report), "rb") as f:
 if lines != 10 + int(count):
     sys.exit("grid_cache_runs.sh: the report of %s stations (%s) has %d lines"
              % (count, mode, lines))
-print("%.6f %d" % (wall, usage.ru_maxrss))
+peak = usage.ru_maxrss
+if command[0] != program:
+    with open(memory_file) as f:
+        peak = int(f.read().split()[-1])
+print("%.6f %d" % (wall, peak))
 PY
 }
 
@@ -98,10 +108,18 @@ print_row() {
   }'
 }
 print_row 1000 streaming "$streaming_wall" "$streaming_kib"
+declare -A walls
 for count in "${counts[@]}"; do
   read -r wall kib < <(best_run "$count" indexed "$repeats")
+  walls[$count]=$wall
   print_row "$count" indexed "$wall" "$kib"
 done
+# Without the start of the run and the first full read of the grid, which every run pays once.
+awk -v a="${walls[10000]}" -v b="${walls[100000]}" -v s="$streaming_per_station" 'BEGIN {
+  per = (b - a) / 90000
+  printf "\nindexed, each station beyond the first 10,000: %.2f us (%.0fx streaming)\n",
+         per * 1e6, s / per
+}'
 
 if command -v strace >/dev/null; then
   echo

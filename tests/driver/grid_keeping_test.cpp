@@ -295,7 +295,11 @@ TEST(GridKeepingRun, GridBeyondTheBudgetStaysWithinBoundedMemory) {
   ASSERT_EQ(kept.run.exit_status, 0) << kept.run.out;
   EXPECT_EQ(kept.report, streaming.report);
   EXPECT_NE(kept.report.find("A          50.400"), std::string::npos) << kept.report;
+  // The budget is 256 MiB of records; the peak counts the program's own memory besides, and
+  // that of this test process until the program is started in the child.
   EXPECT_LT(kept.run.peak_memory_kib, 350L * 1024) << "peak resident set in KiB";
+  RecordProperty("peak_memory_kib_kept", std::to_string(kept.run.peak_memory_kib));
+  RecordProperty("peak_memory_kib_streaming", std::to_string(streaming.run.peak_memory_kib));
 }
 
 }  // namespace
