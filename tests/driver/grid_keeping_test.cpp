@@ -36,20 +36,20 @@ TEST(GridKeepingSetting, OnlyZeroTurnsKeepingOff) {
 // A grid of whole-degree nodes around Europe and out of the ordinary points: duplicates, no
 // order, longitudes above 180 and at -180 and 180, the poles, huge coordinates.
 std::string random_grid(std::mt19937_64& random) {
-  const char* const special[] = {"90, 0",
-                                 "-90, 10",
-                                 "89, 180",
-                                 "50, -180",
-                                 "50, 180",
-                                 "50, 180.5",
-                                 "50, 359",
-                                 "50, 540",
-                                 "50, 541",
-                                 "1e300, 5",
-                                 "1.7976931348623157e308, -1.7976931348623157e308",
-                                 "50, 1e300",
-                                 "49, 11",
-                                 "51.000000000000001, 10"};
+  const char* const edge_points[] = {"90, 0",
+                                     "-90, 10",
+                                     "89, 180",
+                                     "50, -180",
+                                     "50, 180",
+                                     "50, 180.5",
+                                     "50, 359",
+                                     "50, 540",
+                                     "50, 541",
+                                     "1e300, 5",
+                                     "1.7976931348623157e308, -1.7976931348623157e308",
+                                     "50, 1e300",
+                                     "49, 11",
+                                     "51.000000000000001, 10"};
   std::vector<std::string> lines;
   char line[160];
   for (int lat = 40; lat <= 60; ++lat) {
@@ -60,7 +60,7 @@ std::string random_grid(std::mt19937_64& random) {
       lines.emplace_back(line);
     }
   }
-  for (const char* point : special)
+  for (const char* point : edge_points)
     lines.push_back(std::string(point) + ", 0.0123, -0.0045\r\n");
   for (int i = 0; i < 60; ++i)
     lines.push_back(lines[std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(random)]);
@@ -72,22 +72,22 @@ std::string random_grid(std::mt19937_64& random) {
 }
 
 std::string random_stations(std::mt19937_64& random, int count) {
-  const char* const special[] = {"90, 0",
-                                 "-90, 10",
-                                 "50, 179.5",
-                                 "50, -179.5",
-                                 "50, 180",
-                                 "50, 10",
-                                 "52, 10",
-                                 "50, 359.5",
-                                 "1e300, 5",
-                                 "50, 1e300",
-                                 "1.7976931348623157e308, -1.7976931348623157e308"};
+  const char* const edge_points[] = {"90, 0",
+                                     "-90, 10",
+                                     "50, 179.5",
+                                     "50, -179.5",
+                                     "50, 180",
+                                     "50, 10",
+                                     "52, 10",
+                                     "50, 359.5",
+                                     "1e300, 5",
+                                     "50, 1e300",
+                                     "1.7976931348623157e308, -1.7976931348623157e308"};
   std::string text = "Random stations\r\n";
   char line[160];
   for (int i = 0; i < count; ++i) {
     if (i % 10 == 0) {
-      std::snprintf(line, sizeof line, "S%04d, %s\r\n", i, special[(i / 10) % 11]);
+      std::snprintf(line, sizeof line, "S%04d, %s\r\n", i, edge_points[(i / 10) % 11]);
     } else {
       std::snprintf(line, sizeof line, "S%04d, %.3f, %.3f\r\n", i,
                     std::uniform_real_distribution<>(38.0, 62.0)(random),

@@ -38,26 +38,26 @@ GridIndex index_of(const std::vector<GridRecord>& records) {
 }
 
 // Coordinates where the window test is on a knife's edge or out of the ordinary.
-const double SPECIAL_LATITUDES[] = {90.0,
-                                    -90.0,
-                                    89.0,
-                                    0.0,
-                                    -0.0,
-                                    1e-300,
-                                    719.5,
-                                    720.0,
-                                    720.5,
-                                    721.0,
-                                    -720.5,
-                                    1e300,
-                                    -1e300,
-                                    DBL_MAX,
-                                    -DBL_MAX,
-                                    9007199254740992.0,
-                                    9007199254740991.0};
-const double SPECIAL_LONGITUDES[] = {180.0, -180.0, 180.5,  179.5,   -179.5,   181.5,
-                                     359.0, 360.0,  540.0,  541.0,   -190.0,   -720.5,
-                                     900.5, 1e300,  -1e300, DBL_MAX, -DBL_MAX, 9007199254740993.0};
+const double EDGE_LATITUDES[] = {90.0,
+                                 -90.0,
+                                 89.0,
+                                 0.0,
+                                 -0.0,
+                                 1e-300,
+                                 719.5,
+                                 720.0,
+                                 720.5,
+                                 721.0,
+                                 -720.5,
+                                 1e300,
+                                 -1e300,
+                                 DBL_MAX,
+                                 -DBL_MAX,
+                                 9007199254740992.0,
+                                 9007199254740991.0};
+const double EDGE_LONGITUDES[] = {180.0, -180.0, 180.5,  179.5,   -179.5,   181.5,
+                                  359.0, 360.0,  540.0,  541.0,   -190.0,   -720.5,
+                                  900.5, 1e300,  -1e300, DBL_MAX, -DBL_MAX, 9007199254740993.0};
 
 class RandomGrid {
  public:
@@ -79,12 +79,12 @@ class RandomGrid {
   // Mostly whole-degree nodes of a region, some off the nodes, some out of the ordinary.
   double latitude() {
     if (chance(0.1))
-      return pick(SPECIAL_LATITUDES);
+      return pick(EDGE_LATITUDES);
     return chance(0.7) ? whole(-90, 90) : real(-92.0, 92.0);
   }
   double longitude() {
     if (chance(0.1))
-      return pick(SPECIAL_LONGITUDES);
+      return pick(EDGE_LONGITUDES);
     return chance(0.7) ? whole(-181, 361) : real(-200.0, 380.0);
   }
   // Stations on grid points, exactly 1 degree from them, a hair beyond, or anywhere.

@@ -320,31 +320,31 @@ bool same_result(const InterpolatedVelocity& a, const InterpolatedVelocity& b) {
 }
 
 // Number texts as a grid file may hold them, the out of the ordinary ones included.
-const char* const SPECIAL_LATITUDES[] = {"90",
-                                         "-90",
-                                         "89.0",
-                                         "0",
-                                         "-0",
-                                         "1e-300",
-                                         "720.5",
-                                         "1e300",
-                                         "-1e300",
-                                         "1.7976931348623157e308",
-                                         "-1.7976931348623157e308",
-                                         "9007199254740993"};
-const char* const SPECIAL_LONGITUDES[] = {"180",
-                                          "-180",
-                                          "180.5",
-                                          "179.5",
-                                          "-179.5",
-                                          "359",
-                                          "360",
-                                          "540",
-                                          "541",
-                                          "-190",
-                                          "1e300",
-                                          "1.7976931348623157e308",
-                                          "-1.7976931348623157e308"};
+const char* const EDGE_LATITUDES[] = {"90",
+                                      "-90",
+                                      "89.0",
+                                      "0",
+                                      "-0",
+                                      "1e-300",
+                                      "720.5",
+                                      "1e300",
+                                      "-1e300",
+                                      "1.7976931348623157e308",
+                                      "-1.7976931348623157e308",
+                                      "9007199254740993"};
+const char* const EDGE_LONGITUDES[] = {"180",
+                                       "-180",
+                                       "180.5",
+                                       "179.5",
+                                       "-179.5",
+                                       "359",
+                                       "360",
+                                       "540",
+                                       "541",
+                                       "-190",
+                                       "1e300",
+                                       "1.7976931348623157e308",
+                                       "-1.7976931348623157e308"};
 
 class KeptGridTest : public testing::Test {
  protected:
@@ -389,10 +389,10 @@ TEST_F(KeptGridTest, AnswersEveryStationAsTheFileDoes) {
     std::vector<std::string> lines;
     char line[200];
     for (int i = whole(0, 400); i > 0; --i) {
-      const std::string latitude = chance(0.05)  ? SPECIAL_LATITUDES[whole(0, 11)]
+      const std::string latitude = chance(0.05)  ? EDGE_LATITUDES[whole(0, 11)]
                                    : chance(0.8) ? std::to_string(whole(-90, 90))
                                                  : std::to_string(real(-91.0, 91.0));
-      const std::string longitude = chance(0.05)  ? SPECIAL_LONGITUDES[whole(0, 12)]
+      const std::string longitude = chance(0.05)  ? EDGE_LONGITUDES[whole(0, 12)]
                                     : chance(0.8) ? std::to_string(whole(-181, 360))
                                                   : std::to_string(real(-190.0, 370.0));
       std::snprintf(line, sizeof line, "%s, %s, %.6f, %.6f\r\n", latitude.c_str(),
