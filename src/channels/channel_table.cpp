@@ -119,6 +119,34 @@ void ChannelTable::protect_from_output(std::string_view name) {
 
 void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
                                 ChannelDirection direction, FailureLocation at) {
+  open_record(name, number, direction, InputStart::read_first_block, at);
+}
+
+std::optional<FileStamp> ChannelTable::open_input_unread(std::string_view name,
+                                                         ChannelNumber number, FailureLocation at) {
+  return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+}
+
+void ChannelTable::read_first_block(ChannelNumber number, FailureLocation at) {
+  ChannelRecord& record = input_record(number, at);
+  if (record.kind == ChannelKind::disk_file && record.buffer.empty()) {
+    refill(record, at);
+  }
+}
+
+std::optional<FileStamp> ChannelTable::channel_stamp(ChannelNumber number, FailureLocation at) {
+  const ChannelRecord& record = find_open(number, at);
+  if (record.kind != ChannelKind::disk_file)
+    return std::nullopt;
+  const FileResult<FileStamp> stamped = file_system_.stamp(record.handle);
+  if (!stamped.ok())
+    return std::nullopt;
+  return stamped.value;
+}
+
+std::optional<FileStamp> ChannelTable::open_record(std::string_view name, ChannelNumber number,
+                                                   ChannelDirection direction, InputStart start,
+                                                   FailureLocation at) {
   // The prepared name is for the checks (and the device names); the file system gets the name
   // as typed, because it resolves the case itself and creates new files under the typed name.
   const std::string prepared = prepare_file_name(name, at);
@@ -136,9 +164,9 @@ void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
   try {
     if (const std::optional<NamedDevice> device = match_device_name(prepared)) {
       open_named_device(record, device->kind, device->port, prepared, at);
-    } else {
-      open_on_file_system(record, name.substr(0, MAX_FILE_NAME_LENGTH), at);
+      return std::nullopt;
     }
+    return open_on_file_system(record, name.substr(0, MAX_FILE_NAME_LENGTH), start, at);
   } catch (...) {
     // A failed open leaves the channel closed and gives its handle back.
     give_back_quietly(record);
@@ -147,21 +175,39 @@ void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
   }
 }
 
-void ChannelTable::open_on_file_system(ChannelRecord& record, std::string_view name,
-                                       FailureLocation at) {
+std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record,
+                                                           std::string_view name, InputStart start,
+                                                           FailureLocation at) {
   const bool output = record.direction == ChannelDirection::output;
-  FileResult<FileHandle> opened =
-      file_system_.open_existing(name, output ? FileAccess::write_only : FileAccess::read_only);
-  const bool existed = opened.ok();
-  if (output && opened.failure == FileCondition::file_not_found) {
-    opened = file_system_.create(name);
+  bool existed = true;
+  std::optional<FileStamp> stamp;
+  if (start == InputStart::on_demand) {
+    // The file's kind and stamp come with the open, so that a file opened only to learn
+    // whether it changed costs no further call.
+    const FileResult<OpenedFile> opened =
+        file_system_.open_existing_described(name, FileAccess::read_only);
+    if (!opened.ok()) {
+      raise_file_failure(opened.failure, at);
+    }
+    record.handle = opened.value.handle;
+    record.kind =
+        opened.value.character_device ? ChannelKind::device_stream : ChannelKind::disk_file;
+    if (record.kind == ChannelKind::disk_file)
+      stamp = opened.value.stamp;
+  } else {
+    FileResult<FileHandle> opened =
+        file_system_.open_existing(name, output ? FileAccess::write_only : FileAccess::read_only);
+    existed = opened.ok();
+    if (output && opened.failure == FileCondition::file_not_found) {
+      opened = file_system_.create(name);
+    }
+    if (!opened.ok()) {
+      raise_file_failure(opened.failure, at);
+    }
+    record.handle = opened.value;
+    record.kind = file_system_.is_character_device(record.handle) ? ChannelKind::device_stream
+                                                                  : ChannelKind::disk_file;
   }
-  if (!opened.ok()) {
-    raise_file_failure(opened.failure, at);
-  }
-  record.handle = opened.value;
-  record.kind = file_system_.is_character_device(record.handle) ? ChannelKind::device_stream
-                                                                : ChannelKind::disk_file;
 
   switch (record.kind) {
     case ChannelKind::disk_file:
@@ -176,9 +222,8 @@ void ChannelTable::open_on_file_system(ChannelRecord& record, std::string_view n
         if (const auto cut = write_nothing(file_system_, record.handle); !cut.ok()) {
           raise_file_failure(cut.failure, at);
         }
-      } else {
+      } else if (start == InputStart::read_first_block) {
         // The first block is read from the start of the file at once.
-        record.buffer.resize(input_buffer_size_);
         refill(record, at);
       }
       break;
@@ -196,6 +241,7 @@ void ChannelTable::open_on_file_system(ChannelRecord& record, std::string_view n
     default:
       break;
   }
+  return stamp;
 }
 
 void ChannelTable::refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at) {
@@ -361,6 +407,10 @@ std::optional<std::uint8_t> ChannelTable::fetch_byte(ChannelRecord& record, Fail
 }
 
 std::size_t ChannelTable::refill(ChannelRecord& record, FailureLocation at) {
+  // A disk file's buffer is made at its first read.
+  if (record.buffer.empty()) {
+    record.buffer.resize(input_buffer_size_);
+  }
   const std::uint64_t position = record.buffer_start + record.buffer_index;
   record.buffer_start = position;
   record.buffer_index = 0;

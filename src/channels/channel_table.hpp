@@ -65,6 +65,9 @@ struct ChannelRecord {
   bool line_feed_after_cr = false;  // serial channels opened with the option LF
   // KYBD: the scan code that follows the 0 of a key without character code.
   std::optional<std::uint8_t> pending_scan_code;
+
+  // The file offset just past the last byte read from the file so far.
+  std::uint64_t end_of_bytes_read() const { return buffer_start + buffer_count; }
 };
 
 // The name as the file system gets it: cut to MAX_FILE_NAME_LENGTH, a to z in capitals.
@@ -88,6 +91,17 @@ class ChannelTable {
 
   void open_channel(std::string_view name, ChannelNumber number, ChannelDirection direction,
                     FailureLocation at);
+  // Opens an input channel as open_channel does but reads nothing yet: the first block is
+  // read by read_first_block, or when a reader first asks. Gives the stamp of the disk file
+  // opened, taken with the open; none for a device or when the file system could not tell.
+  std::optional<FileStamp> open_input_unread(std::string_view name, ChannelNumber number,
+                                             FailureLocation at);
+  // The read of the first block that open_channel makes at once, for a channel opened by
+  // open_input_unread and not read yet; it fails as the open would.
+  void read_first_block(ChannelNumber number, FailureLocation at);
+  // The stamp of the disk file open on a channel, asked now; none when the file system
+  // cannot tell.
+  std::optional<FileStamp> channel_stamp(ChannelNumber number, FailureLocation at);
   // Closes the channel if it is open; nothing when it is not.
   void close_channel(ChannelNumber number, FailureLocation at);
   // Closes every channel, most recently opened first; stops at the first close that fails.
@@ -159,7 +173,12 @@ class ChannelTable {
   ChannelRecord& output_record(ChannelNumber number, FailureLocation at);
   std::optional<std::uint8_t> fetch_byte(ChannelRecord& record, FailureLocation at);
   std::size_t refill(ChannelRecord& record, FailureLocation at);
-  void open_on_file_system(ChannelRecord& record, std::string_view name, FailureLocation at);
+  enum class InputStart { read_first_block, on_demand };
+  std::optional<FileStamp> open_record(std::string_view name, ChannelNumber number,
+                                       ChannelDirection direction, InputStart start,
+                                       FailureLocation at);
+  std::optional<FileStamp> open_on_file_system(ChannelRecord& record, std::string_view name,
+                                               InputStart start, FailureLocation at);
   void refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at);
   void write_through(ChannelRecord& record, std::string_view bytes, FailureLocation at);
   void give_back_quietly(const ChannelRecord& record);

@@ -17,6 +17,12 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
                                          "--help)"};
 }
 
+GridKeeping grid_keeping_from_environment(const char* value) {
+  GridKeeping keeping;
+  keeping.enabled = value == nullptr || std::string_view(value) != "0";
+  return keeping;
+}
+
 std::string version_text() {
   return std::string("velinterp ") + VELINTERP_VERSION;
 }

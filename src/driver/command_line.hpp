@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "interpolation/grid_scan.hpp"
+
 namespace velinterp {
 
 inline constexpr int EXIT_STATUS_BAD_ARGUMENT = 2;
@@ -58,5 +60,11 @@ CommandLine read_command_line(std::span<const char* const> arguments);
 
 // "velinterp X.Y.Z".
 std::string version_text();
+
+inline constexpr char GRID_CACHE_VARIABLE[] = "VELINTERP_GRID_CACHE";
+
+// The grid keeping that the value of GRID_CACHE_VARIABLE asks for (null when it is not set):
+// "0" reads the grid file afresh for every station; anything else keeps it where it can.
+GridKeeping grid_keeping_from_environment(const char* value);
 
 }  // namespace velinterp

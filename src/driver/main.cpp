@@ -31,5 +31,7 @@ int main(int argc, char** argv) {
   ConsolePlatform platform = open_console_platform();
   PosixFileSystem file_system;
   PosixCharacterDevices devices(device_paths_from_environment(std::getenv));
-  return run_velinterp(file_system, *platform.screen, *platform.keys, RunSettings{&devices});
+  const GridKeeping keeping = grid_keeping_from_environment(std::getenv(GRID_CACHE_VARIABLE));
+  return run_velinterp(file_system, *platform.screen, *platform.keys,
+                       RunSettings{&devices, {}, keeping});
 }

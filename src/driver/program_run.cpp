@@ -60,7 +60,7 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
   LinePrinter printer(console, channels, settings.line_writing);
-  GridScan grid(channels, reader);
+  GridScan grid(channels, reader, settings.grid_keeping);
   const double deg_to_rad = compute_deg_to_rad();
   ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);
 

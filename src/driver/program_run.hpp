@@ -9,6 +9,7 @@
 
 #include "output/line_printing.hpp"
 #include "platform/character_devices.hpp"
+#include "interpolation/grid_scan.hpp"
 #include "platform/file_system.hpp"
 #include "platform/key_source.hpp"
 #include "platform/screen_rendering.hpp"
@@ -25,6 +26,8 @@ struct RunSettings {
   CharacterDevices* devices = nullptr;
   // How report lines reach the file (the bytes and failures are the same either way).
   LineWriting line_writing = {};
+  // Whether the grid may be kept in memory between stations.
+  GridKeeping grid_keeping = {};
 };
 
 // One whole run of the dialogue; returns the exit status.

@@ -1,82 +1,66 @@
 #include "interpolation/grid_scan.hpp"
 
-#include <cmath>
+#include <new>
+#include <utility>
 
 #include "channels/failure_locations.hpp"
 
 namespace velinterp {
 
-double normalise_longitude(double longitude) {
-  // Once only: a longitude of 540 becomes 180, not -180, and nothing below -180 is raised.
-  if (longitude > LONGITUDE_LIMIT_DEG) {
-    return static_cast<double>(static_cast<long double>(longitude) - LONGITUDE_SHIFT_DEG);
-  }
-  return longitude;
-}
-
-namespace {
-
-// |a - b|, formed in extended precision and stored as a double.
-double stored_difference(double a, double b) {
-  return static_cast<double>(std::fabs(static_cast<long double>(a) - b));
-}
-
-}  // namespace
-
-void add_grid_record(const GridRecord& record, const StationRecord& station,
-                     const StationAngles& angles, InverseDistanceSums& sums) {
-  const double grid_longitude = normalise_longitude(record.longitude);
-  const double dlat = stored_difference(station.latitude, record.latitude);
-  const double dlon = stored_difference(station.longitude, grid_longitude);
-
-  // A square window in plain degrees; a difference of exactly the half-width is inside.
-  if (dlat > NEIGHBOUR_WINDOW_DEG)
-    return;
-  if (dlon > NEIGHBOUR_WINDOW_DEG)
-    return;
-
-  // A degree of longitude counts cos(station latitude) degrees of latitude. The products run
-  // in this order, in extended precision; the squared distance is stored, and so rounded.
-  const long double cos_phi = angles.cos_phi;
-  const long double lat_gap = dlat;
-  const long double lon_gap = dlon;
-  double squared_distance =
-      static_cast<double>(lat_gap * lat_gap + ((cos_phi * lon_gap) * lon_gap) * cos_phi);
-  if (squared_distance < MIN_SQUARED_DISTANCE)
-    squared_distance = MIN_SQUARED_DISTANCE;
-
-  // The distance is a stored value of its own: the root is taken in extended precision and
-  // rounded to a double, and the quotients below divide by that double.
-  const double distance =
-      static_cast<double>(std::sqrt(static_cast<long double>(squared_distance)));
-
-  // Each quotient stays in extended precision until it has been added to its running sum.
-  sums.weight_sum = static_cast<double>(sums.weight_sum + 1.0L / distance);
-  sums.north_sum =
-      static_cast<double>(sums.north_sum + static_cast<long double>(record.north) / distance);
-  sums.east_sum =
-      static_cast<double>(sums.east_sum + static_cast<long double>(record.east) / distance);
-  sums.count = static_cast<std::int16_t>(sums.count + 1);
-}
-
-InterpolatedVelocity weighted_velocity(const InverseDistanceSums& sums) {
-  InterpolatedVelocity velocity;
-  velocity.count = sums.count;
-  if (sums.weight_sum > 0.0) {
-    velocity.north =
-        static_cast<double>(static_cast<long double>(sums.north_sum) / sums.weight_sum);
-  }
-  if (sums.weight_sum > 0.0) {
-    velocity.east = static_cast<double>(static_cast<long double>(sums.east_sum) / sums.weight_sum);
-  }
-  return velocity;
-}
-
 InterpolatedVelocity GridScan::interpolate_station(const StationRecord& station,
                                                    const StationAngles& angles) {
-  InverseDistanceSums sums;
+  if (keeping_.enabled)
+    return interpolate_keeping(station, angles);
   channels_.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
                          AT_OPEN_GRID_FOR_SCAN);
+  const InverseDistanceSums sums = scan_whole_file(station, angles, nullptr);
+  channels_.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_SCAN);
+  return weighted_velocity(sums);
+}
+
+InterpolatedVelocity GridScan::interpolate_keeping(const StationRecord& station,
+                                                   const StationAngles& angles) {
+  // The open tells the stamp; the file is read only when the kept grid is not its grid.
+  const std::optional<FileStamp> stamp =
+      channels_.open_input_unread(GRID_FILE_NAME, GRID_CHANNEL, AT_OPEN_GRID_FOR_SCAN);
+  if (kept_ && stamp == kept_stamp_) {
+    std::optional<InverseDistanceSums> sums;
+    try {
+      sums = kept_->weigh(station, angles);
+    } catch (const std::bad_alloc&) {
+      // Without memory for the candidates the file is read as if nothing were kept.
+    }
+    if (sums) {
+      channels_.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_SCAN);
+      return weighted_velocity(*sums);
+    }
+  }
+  kept_.reset();
+  channels_.read_first_block(GRID_CHANNEL, AT_OPEN_GRID_FOR_SCAN);
+
+  std::optional<GridRecordStore> store;
+  if (stamp && stamp != too_large_)
+    store.emplace(keeping_.budget_bytes);
+  const InverseDistanceSums sums = scan_whole_file(station, angles, store ? &*store : nullptr);
+  const bool keepable = store && !store->given_up() && read_as_stamped(*stamp);
+  if (store && store->given_up())
+    too_large_ = stamp;
+  channels_.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_SCAN);
+
+  if (keepable) {
+    try {
+      kept_ = std::make_unique<GridIndex>(std::move(*store));
+      kept_stamp_ = *stamp;
+    } catch (const std::bad_alloc&) {
+      kept_.reset();
+    }
+  }
+  return weighted_velocity(sums);
+}
+
+InverseDistanceSums GridScan::scan_whole_file(const StationRecord& station,
+                                              const StationAngles& angles, GridRecordStore* store) {
+  InverseDistanceSums sums;
   // The header item was shown in the report once; here it is only passed over.
   reader_.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_IN_SCAN);
   while (!reader_.at_end_of_file(GRID_CHANNEL, AT_GRID_END_TEST)) {
@@ -86,9 +70,19 @@ InterpolatedVelocity GridScan::interpolate_station(const StationRecord& station,
     record.north = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_NORTH_VELOCITY);
     record.east = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_EAST_VELOCITY);
     add_grid_record(record, station, angles, sums);
+    if (store && !store->keep(record))
+      store = nullptr;
   }
-  channels_.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_SCAN);
-  return weighted_velocity(sums);
+  return sums;
+}
+
+// The records read are those of the file the stamp describes: the file has not changed while
+// it was read, and it held no more bytes than its size says. (A file that the system makes up
+// as it is read says its size is 0; it is read afresh for every station.)
+bool GridScan::read_as_stamped(const FileStamp& stamp) {
+  const std::optional<FileStamp> now = channels_.channel_stamp(GRID_CHANNEL, AT_GRID_END_TEST);
+  return now == stamp &&
+         channels_.input_record(GRID_CHANNEL, AT_GRID_END_TEST).end_of_bytes_read() <= stamp.size;
 }
 
 }  // namespace velinterp

@@ -1,65 +1,65 @@
-// Inverse-distance weighting of the grid points around one station.
+// One station's velocity from the grid file: every grid point within the window, weighted by
+// inverse distance (inverse_distance.hpp), summed in file order.
 //
-// Every grid point within NEIGHBOUR_WINDOW_DEG of the station, in latitude and in longitude
-// alike, takes part with weight 1/d, where d is measured in degrees of latitude and a degree
-// of longitude counts cos(latitude). The sums run in file order: that order fixes the last
-// bits of the result. The grid file is opened, read to its end and closed for every station.
+// Every station opens the grid file and closes it again, so that a grid removed during the
+// run fails at that station. The first station reads the whole file; the records it read may
+// then be kept in memory, with an index, and the stations after it answered from them as
+// long as the file's stamp (size, modification time, identity) stays what it was when it was
+// read. A file that changed is read again in full, and that read keeps the new grid. A grid
+// beyond the memory budget, or a run with keeping turned off, reads the file for every
+// station.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "channels/channel_table.hpp"
 #include "input/field_reader.hpp"
+#include "interpolation/grid_index.hpp"
+#include "interpolation/inverse_distance.hpp"
 #include "interpolation/station_angles.hpp"
 #include "interpolation/velocity_records.hpp"
+#include "platform/file_system.hpp"
 
 namespace velinterp {
 
 inline constexpr std::string_view GRID_FILE_NAME = "velogrid.txt";
-inline constexpr double NEIGHBOUR_WINDOW_DEG = 1.0;
-inline constexpr double MIN_SQUARED_DISTANCE = 1e-6;
-inline constexpr double LONGITUDE_LIMIT_DEG = 180.0;
-inline constexpr double LONGITUDE_SHIFT_DEG = 360.0;
+// The most memory that the kept grid records may take.
+inline constexpr std::size_t GRID_MEMORY_BUDGET_BYTES = std::size_t{256} << 20;
 
-// Minus 360 when strictly above 180, once; otherwise unchanged.
-double normalise_longitude(double longitude);
-
-struct InterpolatedVelocity {
-  double north = 0.0;  // as the grid file gives it (m/a)
-  double east = 0.0;
-  std::int16_t count = 0;  // grid points used
+// Whether the grid may be kept between stations, and within how much memory.
+struct GridKeeping {
+  bool enabled = true;
+  std::size_t budget_bytes = GRID_MEMORY_BUDGET_BYTES;
 };
-
-// The running sums of one station's weighting, all zero before the first grid record.
-struct InverseDistanceSums {
-  double weight_sum = 0.0;  // sum of 1/d, d in degrees of latitude
-  double north_sum = 0.0;   // sum of north velocity / d
-  double east_sum = 0.0;    // sum of east velocity / d
-  std::int16_t count = 0;
-};
-
-// Takes one grid record, as read from the file (longitude not yet normalised), into the
-// station's sums when it lies in the window; skips it otherwise. Whatever chooses the records,
-// a file scan or an index, feeds them through here in file order, so that the sums come out
-// the same to the last bit.
-void add_grid_record(const GridRecord& record, const StationRecord& station,
-                     const StationAngles& angles, InverseDistanceSums& sums);
-
-// The weighted means of the sums; both zero (positive) when no grid point was used.
-InterpolatedVelocity weighted_velocity(const InverseDistanceSums& sums);
 
 class GridScan {
  public:
-  GridScan(ChannelTable& channels, FieldReader& reader) : channels_(channels), reader_(reader) {}
+  GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {})
+      : channels_(channels), reader_(reader), keeping_(keeping) {}
 
   // The station's latitude as read and its normalised longitude; cos_phi from its angles.
   InterpolatedVelocity interpolate_station(const StationRecord& station,
                                            const StationAngles& angles);
 
+  // Whether the grid is held in memory for the next station.
+  bool holds_grid() const { return kept_ != nullptr; }
+
  private:
+  InverseDistanceSums scan_whole_file(const StationRecord& station, const StationAngles& angles,
+                                      GridRecordStore* store);
+  InterpolatedVelocity interpolate_keeping(const StationRecord& station,
+                                           const StationAngles& angles);
+  bool read_as_stamped(const FileStamp& stamp);
+
   ChannelTable& channels_;
   FieldReader& reader_;
+  GridKeeping keeping_;
+  std::unique_ptr<GridIndex> kept_;  // the grid of the file as it was at kept_stamp_
+  FileStamp kept_stamp_;
+  std::optional<FileStamp> too_large_;  // the file as it was when it passed the budget
 };
 
 }  // namespace velinterp

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace velinterp {
@@ -61,6 +62,13 @@ struct FileStamp {
   }
 };
 
+// An existing file just opened, with what the channels ask about it next.
+struct OpenedFile {
+  FileHandle handle = -1;
+  bool character_device = false;
+  std::optional<FileStamp> stamp;  // none when the system could not tell
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -81,6 +89,21 @@ class FileSystem {
   virtual FileResult<FileStamp> stamp(FileHandle handle) = 0;
   // The stamp of the existing file a name resolves to, without opening it.
   virtual FileResult<FileStamp> stamp_of_name(std::string_view name) = 0;
+
+  // Opens an existing file as open_existing does and tells at once whether it is a character
+  // device and what its stamp is. This default asks open_existing, is_character_device and
+  // stamp in turn; a file system that learns all of it from one call answers with that call.
+  virtual FileResult<OpenedFile> open_existing_described(std::string_view name, FileAccess access) {
+    const FileResult<FileHandle> opened = open_existing(name, access);
+    if (!opened.ok())
+      return {{}, opened.failure};
+    OpenedFile file;
+    file.handle = opened.value;
+    file.character_device = is_character_device(file.handle);
+    if (const FileResult<FileStamp> stamped = stamp(file.handle); stamped.ok())
+      file.stamp = stamped.value;
+    return {file};
+  }
 };
 
 }  // namespace velinterp

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <limits>
@@ -109,21 +110,72 @@ FileCondition file_condition_of_errno(int error_number, bool directory_missing) 
   }
 }
 
-FileResult<FileHandle> PosixFileSystem::open_existing(std::string_view name, FileAccess access) {
-  if (holds_zero_byte(name))
-    return refused<FileHandle>(FileCondition::bad_name);
-  const ResolvedName target = resolved(name);
-  const int flags = access == FileAccess::read_only ? O_RDONLY : O_WRONLY;
-  const int fd = open_retrying(target.path, flags);
-  if (fd < 0)
-    return refused_by_errno<FileHandle>(target.directory_missing);
-  // Reading a directory is refused as writing one is.
+namespace {
+
+// A name that the resolution could only take as typed once it exists as typed: no byte that
+// the code page turns into another one in UTF-8, and no "\" to turn into "/".
+bool resolves_as_typed_when_present(std::string_view name) {
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The descriptor of an existing file and its status. The name as typed is tried first, with
+// one call: when it opens, the resolution would have chosen it too; when it does not, the
+// resolution decides, and the refusal is the one for the file it finds.
+struct OpenedWithStatus {
+  int fd = -1;
+  bool status_known = false;
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    return refused<FileHandle>(FileCondition::access_denied);
+};
+
+FileResult<OpenedWithStatus> open_with_status(std::string_view name, int flags) {
+  if (holds_zero_byte(name))
+    return refused<OpenedWithStatus>(FileCondition::bad_name);
+  OpenedWithStatus opened;
+  if (!name.empty() && resolves_as_typed_when_present(name))
+    opened.fd = open_retrying(std::string(name), flags);
+  if (opened.fd < 0) {
+    const ResolvedName target = resolved(name);
+    opened.fd = open_retrying(target.path, flags);
+    if (opened.fd < 0)
+      return refused_by_errno<OpenedWithStatus>(target.directory_missing);
   }
-  return {fd};
+  // Reading a directory is refused as writing one is.
+  opened.status_known = ::fstat(opened.fd, &opened.status) == 0;
+  if (opened.status_known && S_ISDIR(opened.status.st_mode)) {
+    ::close(opened.fd);
+    return refused<OpenedWithStatus>(FileCondition::access_denied);
+  }
+  return {opened};
+}
+
+int access_flags(FileAccess access) {
+  return access == FileAccess::read_only ? O_RDONLY : O_WRONLY;
+}
+
+}  // namespace
+
+FileResult<FileHandle> PosixFileSystem::open_existing(std::string_view name, FileAccess access) {
+  const FileResult<OpenedWithStatus> opened = open_with_status(name, access_flags(access));
+  if (!opened.ok())
+    return refused<FileHandle>(opened.failure);
+  return {opened.value.fd};
+}
+
+FileResult<OpenedFile> PosixFileSystem::open_existing_described(std::string_view name,
+                                                                FileAccess access) {
+  const FileResult<OpenedWithStatus> opened = open_with_status(name, access_flags(access));
+  if (!opened.ok())
+    return refused<OpenedFile>(opened.failure);
+  OpenedFile file;
+  file.handle = opened.value.fd;
+  if (opened.value.status_known) {
+    file.character_device = S_ISCHR(opened.value.status.st_mode);
+    file.stamp = stamp_of(opened.value.status);
+  } else {
+    file.character_device = is_character_device(file.handle);
+  }
+  return {file};
 }
 
 FileResult<FileHandle> PosixFileSystem::create(std::string_view name) {

@@ -2,7 +2,9 @@
 // descriptors, names matched to the files present as name_resolution.hpp describes.
 //
 // Files are opened with close-on-exec and never become the controlling terminal; a name is
-// never expanded (no patterns, no shell). A call interrupted by a signal is made again.
+// never expanded (no patterns, no shell). A call interrupted by a signal is made again. An
+// existing file is first opened under its name as typed, so that the file opened for every
+// station costs one call to find.
 #pragma once
 
 #include "platform/file_system.hpp"
@@ -26,6 +28,8 @@ class PosixFileSystem final : public FileSystem {
   bool is_character_device(FileHandle handle) override;
   FileResult<FileStamp> stamp(FileHandle handle) override;
   FileResult<FileStamp> stamp_of_name(std::string_view name) override;
+  // One open and one status call.
+  FileResult<OpenedFile> open_existing_described(std::string_view name, FileAccess access) override;
 };
 
 // The condition for an errno value. A missing entry (ENOENT) is "file not found" for the file

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "support/temp_dir.hpp"
@@ -248,6 +249,50 @@ TEST(PosixFileSystem, StampsTellTheSameFileAndItsChanges) {
   const auto replaced = files.stamp_of_name(at(dir, "velogrid.txt"));
   ASSERT_TRUE(replaced.ok());
   EXPECT_FALSE(replaced.value.same_file(by_name.value));
+}
+
+// The open that tells kind and stamp finds the file that open_existing finds, the name as
+// typed first, and tells what the separate calls tell.
+TEST(PosixFileSystem, OpenTellingKindAndStampAgreesWithTheSeparateCalls) {
+  TempDir dir;
+  dir.write_file("velogrid.txt", "as typed");
+  dir.write_file("VELOGRID.TXT", "in capitals");
+  dir.write_file("ONLY.TXT", "only one");
+  std::filesystem::create_directory(dir / "sub");
+  struct Case {
+    std::string name;
+    FileCondition failure;
+    bool device;
+    std::string content;
+  };
+  const Case CASES[] = {
+      {at(dir, "velogrid.txt"), FileCondition::none, false, "as typed"},
+      {at(dir, "VELOGRID.TXT"), FileCondition::none, false, "in capitals"},
+      {at(dir, "Only.txt"), FileCondition::none, false, "only one"},
+      {"/dev/null", FileCondition::none, true, ""},
+      {at(dir, "sub"), FileCondition::access_denied, false, ""},
+      {at(dir, "none.txt"), FileCondition::file_not_found, false, ""},
+      {at(dir, "none/x.txt"), FileCondition::path_not_found, false, ""},
+  };
+  PosixFileSystem files;
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.name);
+    const auto described = files.open_existing_described(c.name, FileAccess::read_only);
+    const auto plain = files.open_existing(c.name, FileAccess::read_only);
+    EXPECT_EQ(described.failure, c.failure);
+    EXPECT_EQ(plain.failure, c.failure);
+    if (!described.ok() || !plain.ok())
+      continue;
+    EXPECT_EQ(described.value.character_device, c.device);
+    EXPECT_EQ(files.is_character_device(plain.value), c.device);
+    ASSERT_TRUE(described.value.stamp.has_value());
+    EXPECT_EQ(*described.value.stamp, files.stamp(plain.value).value);
+    if (!c.device) {
+      EXPECT_EQ(read_all(files, described.value.handle), c.content);
+    }
+    files.close(described.value.handle);
+    files.close(plain.value);
+  }
 }
 
 }  // namespace

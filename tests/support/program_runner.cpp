@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,8 +165,10 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
   close_if_open(error.read_end);
 
   int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(child, &wait_status, 0, &usage) < 0 && errno == EINTR) {
   }
+  run.peak_memory_kib = usage.ru_maxrss;
   if (!run.timed_out && WIFEXITED(wait_status))
     run.exit_status = WEXITSTATUS(wait_status);
   if (run.timed_out) {

@@ -27,6 +27,7 @@ struct ProgramRun {
   std::string err;       // standard error
   int exit_status = -1;  // -1 when the program did not exit by itself
   bool timed_out = false;
+  long peak_memory_kib = 0;  // the most memory the program held at once (resident set)
 };
 
 // The built program, VELINTERP_PROGRAM_PATH.

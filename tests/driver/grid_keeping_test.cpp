@@ -1,0 +1,307 @@
+// Whole runs with the grid kept between stations against runs that read the grid file for
+// every station: the same report bytes, the same console, the same failure at the same place.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.hpp"
+#include "driver/program_run.hpp"
+#include "platform/posix_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/program_runner.hpp"
+#include "support/recording_rendering.hpp"
+#include "support/scripted_key_source.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velinterp {
+namespace {
+
+using test_support::FaultPlan;
+using test_support::ProgramRun;
+using test_support::ProgramRunSettings;
+using test_support::TempDir;
+
+TEST(GridKeepingSetting, OnlyZeroTurnsKeepingOff) {
+  EXPECT_TRUE(grid_keeping_from_environment(nullptr).enabled);
+  EXPECT_FALSE(grid_keeping_from_environment("0").enabled);
+  for (const char* value : {"", "1", "00", "no", " 0"})
+    EXPECT_TRUE(grid_keeping_from_environment(value).enabled) << value;
+  EXPECT_EQ(grid_keeping_from_environment(nullptr).budget_bytes, GRID_MEMORY_BUDGET_BYTES);
+}
+
+// A grid of whole-degree nodes around Europe and out of the ordinary points: duplicates, no
+// order, longitudes above 180 and at -180 and 180, the poles, huge coordinates.
+std::string random_grid(std::mt19937_64& random) {
+  const char* const edge_points[] = {"90, 0",
+                                     "-90, 10",
+                                     "89, 180",
+                                     "50, -180",
+                                     "50, 180",
+                                     "50, 180.5",
+                                     "50, 359",
+                                     "50, 540",
+                                     "50, 541",
+                                     "1e300, 5",
+                                     "1.7976931348623157e308, -1.7976931348623157e308",
+                                     "50, 1e300",
+                                     "49, 11",
+                                     "51.000000000000001, 10"};
+  std::vector<std::string> lines;
+  char line[160];
+  for (int lat = 40; lat <= 60; ++lat) {
+    for (int lon = -5; lon <= 25; ++lon) {
+      std::snprintf(line, sizeof line, "%d, %d, %.4f, %.4f\r\n", lat, lon < 0 ? lon + 360 : lon,
+                    std::uniform_real_distribution<>(0.0, 0.03)(random),
+                    std::uniform_real_distribution<>(0.0, 0.03)(random));
+      lines.emplace_back(line);
+    }
+  }
+  for (const char* point : edge_points)
+    lines.push_back(std::string(point) + ", 0.0123, -0.0045\r\n");
+  for (int i = 0; i < 60; ++i)
+    lines.push_back(lines[std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(random)]);
+  std::shuffle(lines.begin(), lines.end(), random);
+  std::string text = "Random grid\r\n";
+  for (const std::string& l : lines)
+    text += l;
+  return text;
+}
+
+std::string random_stations(std::mt19937_64& random, int count) {
+  const char* const edge_points[] = {"90, 0",
+                                     "-90, 10",
+                                     "50, 179.5",
+                                     "50, -179.5",
+                                     "50, 180",
+                                     "50, 10",
+                                     "52, 10",
+                                     "50, 359.5",
+                                     "1e300, 5",
+                                     "50, 1e300",
+                                     "1.7976931348623157e308, -1.7976931348623157e308"};
+  std::string text = "Random stations\r\n";
+  char line[160];
+  for (int i = 0; i < count; ++i) {
+    if (i % 10 == 0) {
+      std::snprintf(line, sizeof line, "S%04d, %s\r\n", i, edge_points[(i / 10) % 11]);
+    } else {
+      std::snprintf(line, sizeof line, "S%04d, %.3f, %.3f\r\n", i,
+                    std::uniform_real_distribution<>(38.0, 62.0)(random),
+                    std::uniform_real_distribution<>(-8.0, 28.0)(random));
+    }
+    text += line;
+  }
+  return text;
+}
+
+struct BuiltRun {
+  ProgramRun run;
+  std::string report;
+};
+
+BuiltRun run_program(const TempDir& dir, bool keeping, const std::string& stations_file) {
+  std::filesystem::remove(dir / "report.txt");
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.input = stations_file + "\nreport.txt\n";
+  if (!keeping)
+    settings.environment = {{GRID_CACHE_VARIABLE, "0"}};
+  BuiltRun built{test_support::run_built_program(settings), ""};
+  if (std::filesystem::exists(dir / "report.txt"))
+    built.report = dir.read_file("report.txt");
+  return built;
+}
+
+TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation) {
+  std::mt19937_64 random(11);
+  TempDir dir;
+  const std::string grid = random_grid(random);
+  struct Case {
+    const char* what;
+    std::string grid;
+    int exit_status;
+  };
+  const Case CASES[] = {
+      {"random grid", grid, 0},
+      {"header only", "Empty grid\r\n", 0},
+      // The first station's scan fails; nothing was kept.
+      {"grid ending inside a record", grid + "50, 10, 0.1\r\n", 1},
+  };
+  dir.write_file("stations.txt", random_stations(random, 300));
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.what);
+    dir.write_file("velogrid.txt", c.grid);
+    const BuiltRun streaming = run_program(dir, false, "stations.txt");
+    const BuiltRun kept = run_program(dir, true, "stations.txt");
+    EXPECT_EQ(streaming.run.exit_status, c.exit_status);
+    EXPECT_EQ(kept.run.exit_status, streaming.run.exit_status);
+    EXPECT_EQ(kept.run.out, streaming.run.out);
+    EXPECT_EQ(kept.report, streaming.report);
+    if (c.exit_status == 0) {
+      EXPECT_GT(streaming.report.size(), 300u * 78u);
+    }
+  }
+}
+
+// ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
+
+// Passes every call on, and removes the grid file just before the chosen open of it.
+class GridRemovingFileSystem final : public FileSystem {
+ public:
+  GridRemovingFileSystem(FileSystem& wrapped, std::filesystem::path grid, int removing_open)
+      : wrapped_(wrapped), grid_(std::move(grid)), removing_open_(removing_open) {}
+
+  FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
+    before_open(name);
+    return wrapped_.open_existing(name, access);
+  }
+  FileResult<OpenedFile> open_existing_described(std::string_view name,
+                                                 FileAccess access) override {
+    before_open(name);
+    return wrapped_.open_existing_described(name, access);
+  }
+  FileResult<FileHandle> create(std::string_view name) override { return wrapped_.create(name); }
+  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
+    return wrapped_.set_position(handle, offset);
+  }
+  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
+    return wrapped_.read(handle, into, size);
+  }
+  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
+                                std::size_t size) override {
+    return wrapped_.write(handle, from, size);
+  }
+  FileResult<Done> close(FileHandle handle) override { return wrapped_.close(handle); }
+  bool is_character_device(FileHandle handle) override {
+    return wrapped_.is_character_device(handle);
+  }
+  FileResult<FileStamp> stamp(FileHandle handle) override { return wrapped_.stamp(handle); }
+  FileResult<FileStamp> stamp_of_name(std::string_view name) override {
+    return wrapped_.stamp_of_name(name);
+  }
+
+ private:
+  void before_open(std::string_view name) {
+    if (name == "velogrid.txt" && ++grid_opens_ == removing_open_)
+      std::filesystem::remove(grid_);
+  }
+
+  FileSystem& wrapped_;
+  std::filesystem::path grid_;
+  int removing_open_;
+  int grid_opens_ = 0;
+};
+
+struct InProcessRun {
+  int exit_status = -1;
+  std::string console;
+  std::string report;
+};
+
+class GridKeepingFaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    std::mt19937_64 random(5);
+    grid_ = random_grid(random);
+    dir_.write_file("stations.txt", random_stations(random, 12));
+  }
+  void TearDown() override { std::filesystem::current_path(previous_directory_); }
+
+  // One run on the file system given, from the same files every time.
+  InProcessRun run_on(FileSystem& files, bool keeping) {
+    dir_.write_file("velogrid.txt", grid_);
+    std::filesystem::remove(dir_ / "report.txt");
+    test_support::RecordingRendering screen;
+    test_support::ScriptedKeySource keys("stations.txt\rreport.txt\r");
+    InProcessRun run;
+    run.exit_status = run_velinterp(files, screen, keys, RunSettings{nullptr, {}, GridKeeping{keeping}});
+    run.console = screen.transcript();
+    run.report = dir_.read_file("report.txt");
+    return run;
+  }
+
+  TempDir dir_;
+  std::filesystem::path previous_directory_;
+  std::string grid_;
+  PosixFileSystem disk_;
+};
+
+// Opens: 1 the stations, 2 the report (not found, then created), 3 the grid for the header,
+// then one for each station. Closes: 1 the grid after the header, then one for each station.
+// Reads: 1 the stations, 2 the grid for the header, 3 and on the grid at the first station.
+TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryTime) {
+  struct Case {
+    const char* what;
+    FaultPlan plan;
+    int removing_open;  // the open of the grid before which it is removed; 0 for none
+  };
+  FaultPlan open_fails, close_fails, first_read_fails, read_fails;
+  open_fails.open = {8, FileCondition::too_many_open_files};
+  close_fails.close = {6, FileCondition::general_failure};
+  first_read_fails.read = {3, FileCondition::general_failure};
+  read_fails.read = {4, FileCondition::general_failure};
+  const Case CASES[] = {
+      {"grid removed before the fifth station", {}, 7},
+      {"grid removed before the first station", {}, 2},
+      {"open of the grid refused at the fifth station", open_fails, 0},
+      {"close of the grid refused at the fifth station", close_fails, 0},
+      {"the first read of the grid refused at the first station", first_read_fails, 0},
+      {"a later read refused during the first station", read_fails, 0},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.what);
+    InProcessRun runs[2];
+    for (const bool keeping : {false, true}) {
+      test_support::FaultyFileSystem faulty(disk_, c.plan);
+      GridRemovingFileSystem removing(faulty, dir_ / "velogrid.txt", c.removing_open);
+      runs[keeping] = run_on(removing, keeping);
+    }
+    EXPECT_EQ(runs[0].exit_status, 1) << runs[0].console;
+    EXPECT_EQ(runs[1].exit_status, runs[0].exit_status);
+    EXPECT_EQ(runs[1].console, runs[0].console);
+    EXPECT_EQ(runs[1].report, runs[0].report);
+  }
+}
+
+// ---- A grid beyond the memory budget. ----
+
+// Ten million records, more than the budget holds: the run gives back what it collected as
+// soon as the budget is passed, reads the file for every station, and reports what the run
+// with the file read for every station reports.
+TEST(GridKeepingRun, GridBeyondTheBudgetStaysWithinBoundedMemory) {
+  constexpr std::size_t RECORDS = 10'000'000;
+  // The shortest record there is, four empty number items read as 0, so that the file is
+  // quickly written and read: the point 0, 0, far from both stations.
+  constexpr std::string_view FAR_AWAY = ",,,\n";
+  TempDir dir;
+  {
+    std::string text = "Ten million points\r\n50, 10, 0.01, 0.02\r\n";
+    text.reserve(text.size() + RECORDS * FAR_AWAY.size() + 40);
+    for (std::size_t i = 2; i < RECORDS; ++i)
+      text += FAR_AWAY;
+    text += "51, 11, 0.03, 0.04\r\n";
+    dir.write_file("velogrid.txt", text);
+  }
+  dir.write_file("stations.txt", "Two stations\r\nA, 50.4, 10.6\r\nB, 51.2, 10.9\r\n");
+
+  const BuiltRun streaming = run_program(dir, false, "stations.txt");
+  const BuiltRun kept = run_program(dir, true, "stations.txt");
+  ASSERT_EQ(streaming.run.exit_status, 0) << streaming.run.out;
+  ASSERT_EQ(kept.run.exit_status, 0) << kept.run.out;
+  EXPECT_EQ(kept.report, streaming.report);
+  EXPECT_NE(kept.report.find("A          50.400"), std::string::npos) << kept.report;
+  // The budget is 256 MiB of records; the peak counts the program's own memory besides, and
+  // that of this test process until the program is started in the child.
+  EXPECT_LT(kept.run.peak_memory_kib, 350L * 1024) << "peak resident set in KiB";
+  RecordProperty("peak_memory_kib_kept", std::to_string(kept.run.peak_memory_kib));
+  RecordProperty("peak_memory_kib_streaming", std::to_string(streaming.run.peak_memory_kib));
+}
+
+}  // namespace
+}  // namespace velinterp
