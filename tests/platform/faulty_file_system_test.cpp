@@ -64,6 +64,21 @@ TEST_F(FaultyFileSystemTest, WriteThatJustFillsTheDiskIsWhole) {
   EXPECT_EQ(dir.read_file("a.txt"), "1234");
 }
 
+TEST_F(FaultyFileSystemTest, InputOutputFaultRefusesEveryWriteThatReachesItsByte) {
+  faulty.plan().io_error_from_byte = 6;
+  const FileHandle handle = create("a.txt");
+  EXPECT_EQ(write(handle, "1234").value, 4u);
+  EXPECT_EQ(write(handle, "567").failure, FileCondition::general_failure);
+  // The fault stays: the same bytes offered again, or piece by piece, stop at the same byte.
+  EXPECT_EQ(write(handle, "567").failure, FileCondition::general_failure);
+  EXPECT_EQ(write(handle, "56").value, 2u);
+  EXPECT_EQ(write(handle, "7").failure, FileCondition::general_failure);
+  EXPECT_TRUE(faulty.write(handle, nullptr, 0).ok());
+  faulty.close(handle);
+  EXPECT_EQ(dir.read_file("a.txt"), "123456");
+  EXPECT_EQ(faulty.counts().bytes_written, 6u);
+}
+
 TEST_F(FaultyFileSystemTest, NthWriteIsRefusedAndWritesNothing) {
   faulty.plan().write = {2, FileCondition::write_protected};
   const FileHandle handle = create("a.txt");

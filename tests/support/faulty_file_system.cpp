@@ -49,6 +49,9 @@ FileResult<std::size_t> FaultyFileSystem::write(FileHandle handle, const std::by
                                                 std::size_t size) {
   if (plan_.write.hits(++counts_.writes))
     return refused<std::size_t>(plan_.write.condition);
+  if (plan_.io_error_from_byte && size > 0 &&
+      counts_.bytes_written + size > *plan_.io_error_from_byte)
+    return refused<std::size_t>(FileCondition::general_failure);
   std::size_t offered = size;
   if (plan_.disk_capacity && size > 0) {
     const std::uint64_t room = *plan_.disk_capacity > counts_.bytes_written

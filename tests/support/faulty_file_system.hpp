@@ -9,6 +9,7 @@
 //   PosixFileSystem disk;
 //   FaultPlan plan;
 //   plan.disk_capacity = 100;                                      // short write at byte 100
+//   plan.io_error_from_byte = 100;                 // any write reaching byte 100 is refused
 //   plan.read = {3, FileCondition::general_failure};               // 3rd read fails
 //   plan.open = {2, FileCondition::too_many_open_files, true};     // 2nd open and later fail
 //   FaultyFileSystem faulty(disk, plan);
@@ -40,6 +41,10 @@ struct FaultPlan {
   // write of one byte or more takes nothing and reports disk_full. Zero-byte writes (cutting
   // a file) pass.
   std::optional<std::uint64_t> disk_capacity;
+  // A failing drive from this byte on, counted like the capacity: every write that would
+  // take this byte (0 for the first byte written) or a later one is refused whole with
+  // general_failure and takes nothing, now and at every later try. Zero-byte writes pass.
+  std::optional<std::uint64_t> io_error_from_byte;
   CallFault open;  // open_existing
   CallFault create;
   CallFault set_position;
