@@ -29,8 +29,9 @@ constexpr std::string_view ONE_STATION = "Heading\r\nSTA, 0.2, 0.3\r\n";
 constexpr std::string_view STATION_LINE =
     "STA         0.200     0.300    0.0150   0.0200  -0.0002   0.0200   0.0150  4\r\n";
 constexpr std::uint64_t ONE_GIB = std::uint64_t{1} << 30;
-// What a run may hold beyond a run on a small file: far less than any line of 1 GiB.
-constexpr long MEMORY_ALLOWANCE_KIB = 64 * 1024;
+// What a run may hold beyond a run on a small file: far less than a line of 1 GiB, and room
+// for the freed blocks that the address sanitizer keeps back before it reuses them.
+constexpr long MEMORY_ALLOWANCE_KIB = 256 * 1024;
 
 ProgramRun run_in(const std::filesystem::path& directory, std::string input) {
   ProgramRunSettings settings;
