@@ -224,6 +224,33 @@ TEST_F(HostileInput, GridFileThatIsADirectoryOrALoopIsRefusedAtTheHeader) {
   }
 }
 
+// Devices that never end or never take a byte: an endless item is refused as too long, and
+// a device that is always full fails the first write of the report.
+TEST_F(HostileInput, EndlessAndFullDevicesEndTheRunWithTheirFailure) {
+  if (!std::filesystem::exists("/dev/zero") || !std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/zero or /dev/full here";
+  // A folder whose grid file is a link to /dev/zero.
+  std::filesystem::create_directory(dir / "zero");
+  dir.write_file("zero/stations.txt", ONE_STATION);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero" / "velogrid.txt");
+  struct Case {
+    const char* folder;
+    const char* answers;
+    const char* outcome;
+  };
+  const Case CASES[] = {
+      {"", "/dev/zero\rreport.txt\r", "Error 15 at pgm-ctr: 879"},
+      {"", "stations.txt\r/dev/full\r", "Error 61 at pgm-ctr: 781"},
+      {"zero", "stations.txt\rreport.txt\r", "Error 15 at pgm-ctr: 986"},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.answers);
+    const ProgramRun result = run_in(dir / c.folder, c.answers);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(last_line(result), c.outcome);
+  }
+}
+
 TEST_F(HostileInput, NamesWithDotDotReachTheFilesTheyName) {
   std::filesystem::create_directories(dir / "run" / "sub");
   dir.write_file("run/velogrid.txt", SMALL_GRID);
