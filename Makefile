@@ -22,7 +22,10 @@ build: $(BUILD_DIR)/build.ninja
 run: build
 	cd examples && ../$(BUILD_DIR)/velinterp
 
-test: unit-test sanitize-test fuzz-test
+# One after the other, also under make -j: each of them uses every core it is given.
+test: unit-test
+	$(MAKE) --no-print-directory sanitize-test
+	$(MAKE) --no-print-directory fuzz-test
 
 unit-test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
