@@ -2,8 +2,13 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The whole suite once more, built with the address and undefined-behaviour sanitizers.
+SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
+# The fuzz targets (clang and its libFuzzer runtime; skipped where either is missing).
+FUZZ_DIR ?= $(BUILD_DIR)-fuzz
+FUZZ_SECONDS ?= 20
 
-.PHONY: all build run test bench clean format
+.PHONY: all build run test unit-test sanitize-test fuzz-test bench clean format
 
 all: build
 
@@ -17,8 +22,19 @@ build: $(BUILD_DIR)/build.ninja
 run: build
 	cd examples && ../$(BUILD_DIR)/velinterp
 
-test: build
+# One after the other, also under make -j: each of them uses every core it is given.
+test: unit-test
+	$(MAKE) --no-print-directory sanitize-test
+	$(MAKE) --no-print-directory fuzz-test
+
+unit-test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+sanitize-test:
+	tests/run_sanitized_suite.sh $(SANITIZE_DIR) $(JOBS)
+
+fuzz-test:
+	tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	bench/run_all.sh $(BUILD_DIR)
@@ -27,4 +43,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -125,8 +126,19 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
       watched.push_back({output.read_end, POLLIN, 0});
     if (error.read_end >= 0)
       watched.push_back({error.read_end, POLLIN, 0});
-    const int ready = poll(watched.data(), watched.size(), remaining_milliseconds(deadline));
+    constexpr int KILL_CHECK_MILLISECONDS = 5;
+    const int wait = settings.kill_when
+                         ? std::min(remaining_milliseconds(deadline), KILL_CHECK_MILLISECONDS)
+                         : remaining_milliseconds(deadline);
+    const int ready = poll(watched.data(), watched.size(), wait);
     if (ready < 0 && errno == EINTR)
+      continue;
+    if (settings.kill_when && settings.kill_when()) {
+      kill(child, SIGKILL);
+      run.killed = true;
+      break;
+    }
+    if (ready == 0 && wait < remaining_milliseconds(deadline))
       continue;
     if (ready <= 0) {
       run.timed_out = true;
@@ -165,7 +177,7 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
   close_if_open(error.read_end);
 
   int wait_status = 0;
-  struct rusage usage {};
+  rusage usage{};
   while (wait4(child, &wait_status, 0, &usage) < 0 && errno == EINTR) {
   }
   run.peak_memory_kib = usage.ru_maxrss;
@@ -175,7 +187,7 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
     ADD_FAILURE() << "velinterp did not finish within " << settings.time_limit.count()
                   << " s and was killed; its output so far:\n"
                   << run.out;
-  } else if (!WIFEXITED(wait_status)) {
+  } else if (!WIFEXITED(wait_status) && !run.killed) {
     ADD_FAILURE() << "velinterp ended by signal " << WTERMSIG(wait_status);
   }
   return run;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ struct ProgramRunSettings {
   // Added to (or replacing in) the test's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
   std::chrono::seconds time_limit{60};
+  // Asked every few milliseconds while the program runs; when it says yes, the program is
+  // killed with SIGKILL on the spot (a crash or a power cut in the middle of the run).
+  std::function<bool()> kill_when;
 };
 
 struct ProgramRun {
@@ -27,7 +31,8 @@ struct ProgramRun {
   std::string err;       // standard error
   int exit_status = -1;  // -1 when the program did not exit by itself
   bool timed_out = false;
-  long peak_memory_kib = 0;  // the most memory the program held at once (resident set)
+  bool killed = false;       // by kill_when
+  long peak_memory_kib = 0;  // the largest resident set the program had
 };
 
 // The built program, VELINTERP_PROGRAM_PATH.
