@@ -9,8 +9,6 @@ namespace velinterp {
 
 namespace {
 
-constexpr std::string_view LINE_END = "\r\n";
-
 [[noreturn]] void raise_file_failure(FileCondition condition, FailureLocation at) {
   raise_run_error(file_system_failure_number(condition), at);
 }
@@ -353,7 +351,7 @@ void ChannelTable::end_channel_line(ChannelNumber number, FailureLocation at) {
     end_device_line(record, at);
     return;
   }
-  write_through(record, LINE_END, at);
+  write_through(record, FILE_LINE_END, at);
 }
 
 bool ChannelTable::is_open(ChannelNumber number) const {

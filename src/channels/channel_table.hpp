@@ -117,7 +117,7 @@ class ChannelTable {
   void write_channel_bytes(ChannelNumber number, std::string_view bytes, FailureLocation at);
   void end_channel_line(ChannelNumber number, FailureLocation at);
 
-  // The line end of a disk file.
+  // The line end written to a file or to standard output: CR LF.
   static constexpr std::string_view FILE_LINE_END = "\r\n";
   // One piece of a line and the calling place that a failure while writing it names.
   struct LinePiece {

@@ -243,7 +243,7 @@ void ChannelTable::end_device_line(ChannelRecord& record, FailureLocation at) {
       devices_.screen->end_line();
       return;
     case ChannelKind::console:
-      write_to_device(record, "\r\n", at);
+      write_to_device(record, FILE_LINE_END, at);
       return;
     case ChannelKind::printer:
       printer_lines_[record.port - 1].end_line(send);

@@ -9,7 +9,6 @@ namespace {
 using BannerLine = std::array<char, BANNER_LINE_WIDTH>;
 
 constexpr char LIGHT_SHADE = '\xB0';
-constexpr char FULL_BLOCK = '\xDB';
 constexpr char LOWER_HALF_BLOCK = '\xDC';
 constexpr std::size_t FRAME_INNER_WIDTH = 73;
 
