@@ -67,12 +67,6 @@ bool apply_modes(int fd, const termios& modes) {
   return ::tcsetattr(fd, TCSANOW, &modes) == 0;
 }
 
-void make_raw(termios& modes) {
-  ::cfmakeraw(&modes);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-}
-
 bool set_speed(termios& modes, std::uint32_t rate) {
   for (const SerialSpeed& speed : SPEED_CODES) {
     if (speed.rate == rate)
@@ -107,9 +101,21 @@ void set_data_bits(termios& modes, int bits) {
   modes.c_cflag |= SIZES[bits - 5];
 }
 
-// The modes asked for, on top of raw transfer; false when the list asks what termios lacks.
-bool serial_modes(termios& modes, const SerialSettings& settings) {
-  make_raw(modes);
+}  // namespace
+
+void make_raw_transfer(termios& modes) {
+  // Raw transfer is about how bytes are interpreted; the line's character size and parity
+  // are the device's and stay.
+  constexpr tcflag_t FRAMING = CSIZE | PARENB | PARODD | CMSPAR;
+  const tcflag_t framing = modes.c_cflag & FRAMING;
+  ::cfmakeraw(&modes);
+  modes.c_cflag = (modes.c_cflag & ~FRAMING) | framing;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+}
+
+bool set_serial_modes(termios& modes, const SerialSettings& settings) {
+  make_raw_transfer(modes);
   modes.c_cflag |= CREAD | CLOCAL;
   if (settings.speed && !set_speed(modes, *settings.speed))
     return false;
@@ -134,6 +140,8 @@ bool serial_modes(termios& modes, const SerialSettings& settings) {
     modes.c_iflag |= INPCK;
   return true;
 }
+
+namespace {
 
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -179,7 +187,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_printer(int port) {
   termios modes{};
   if (::tcgetattr(fd, &modes) == 0) {
     saved_modes_[fd] = modes;
-    make_raw(modes);
+    make_raw_transfer(modes);
     apply_modes(fd, modes);
   }
   return {fd};
@@ -195,7 +203,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
   termios modes{};
   if (::tcgetattr(fd, &modes) == 0) {
     const termios own = modes;
-    if (!serial_modes(modes, settings) || !apply_modes(fd, modes)) {
+    if (!set_serial_modes(modes, settings) || !apply_modes(fd, modes)) {
       ::close(fd);
       return port_failure<PortHandle>(PortCondition::unavailable);
     }
@@ -321,7 +329,7 @@ void PosixCharacterDevices::begin_raw_transfer(FileHandle handle) {
   if (::tcgetattr(handle, &modes) != 0)
     return;
   saved_modes_[handle] = modes;
-  make_raw(modes);
+  make_raw_transfer(modes);
   apply_modes(handle, modes);
 }
 

@@ -32,6 +32,13 @@ struct DevicePaths {
                                                           "/dev/ttyS3"};
 };
 
+// Raw transfer on top of a device's own modes: no byte interpreted, nothing echoed, one byte
+// per read; the line's speed, character size and parity are left as they are.
+void make_raw_transfer(termios& modes);
+// A serial port's modes: raw transfer, then the settings of its parameter list; what the list
+// leaves out stays as the port had it. False when the list asks what termios lacks.
+bool set_serial_modes(termios& modes, const SerialSettings& settings);
+
 // The defaults, with each port named by a variable that is set and not empty replaced.
 // lookup is getenv in the program; tests hand in a table.
 DevicePaths device_paths_from_environment(const std::function<const char*(const char*)>& lookup);
