@@ -154,7 +154,20 @@ void pause_briefly() {
   ::nanosleep(&pause, nullptr);
 }
 
+ReceiveFaultCounts fault_counts(const serial_icounter_struct& counts) {
+  return {counts.frame, counts.parity, static_cast<long>(counts.overrun) + counts.buf_overrun};
+}
+
 }  // namespace
+
+PortCondition receive_fault_between(const ReceiveFaultCounts& before, const ReceiveFaultCounts& now,
+                                    bool check_parity) {
+  if (now.overruns != before.overruns)
+    return PortCondition::receive_overflow;
+  if (now.framing != before.framing || (check_parity && now.parity != before.parity))
+    return PortCondition::device_fault;
+  return PortCondition::none;
+}
 
 DevicePaths device_paths_from_environment(const std::function<const char*(const char*)>& lookup) {
   constexpr const char* PRINTER_VARIABLES[] = {"VELINTERP_LPT1", "VELINTERP_LPT2",
@@ -216,7 +229,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
   // The driver's fault counters, where it keeps them, tell a receive fault after it happened.
   serial_icounter_struct counts{};
   if (::ioctl(fd, TIOCGICOUNT, &counts) == 0)
-    receive_faults_[fd] = {counts.frame + counts.parity, counts.overrun + counts.buf_overrun};
+    receive_faults_[fd] = {fault_counts(counts), settings.check_parity};
   return {fd};
 }
 
@@ -288,13 +301,8 @@ PortCondition PosixCharacterDevices::new_receive_fault(PortHandle port) {
   serial_icounter_struct counts{};
   if (known == receive_faults_.end() || ::ioctl(port, TIOCGICOUNT, &counts) != 0)
     return PortCondition::none;
-  const ReceiveFaults now{counts.frame + counts.parity, counts.overrun + counts.buf_overrun};
-  const ReceiveFaults before = std::exchange(known->second, now);
-  if (now.overruns != before.overruns)
-    return PortCondition::receive_overflow;
-  if (now.framing_and_parity != before.framing_and_parity)
-    return PortCondition::device_fault;
-  return PortCondition::none;
+  const ReceiveFaultCounts before = std::exchange(known->second.counted, fault_counts(counts));
+  return receive_fault_between(before, known->second.counted, known->second.check_parity);
 }
 
 bool PosixCharacterDevices::receive_queue_empty(PortHandle port) {

@@ -133,6 +133,28 @@ TEST(PortModes, RawTransferKeepsTheLineFramingAndTheListChangesOnlyWhatItNames) 
   }
 }
 
+// A pseudo-terminal counts no receive faults, so the counts are handed in.
+TEST(ReceiveFaults, OverflowsAndFramingErrorsFailAndParityErrorsOnlyWhenChecked) {
+  struct FaultCase {
+    ReceiveFaultCounts now;
+    bool check_parity;
+    PortCondition fault;
+  };
+  constexpr ReceiveFaultCounts BEFORE{2, 3, 4};
+  constexpr FaultCase CASES[] = {
+      {{2, 3, 4}, true, PortCondition::none},
+      {{2, 3, 5}, false, PortCondition::receive_overflow},
+      {{3, 4, 5}, true, PortCondition::receive_overflow},
+      {{3, 3, 4}, false, PortCondition::device_fault},
+      {{2, 4, 4}, true, PortCondition::device_fault},
+      {{2, 4, 4}, false, PortCondition::none},
+  };
+  for (const FaultCase& c : CASES) {
+    EXPECT_EQ(receive_fault_between(BEFORE, c.now, c.check_parity), c.fault)
+        << c.now.framing << ' ' << c.now.parity << ' ' << c.now.overruns << ' ' << c.check_parity;
+  }
+}
+
 TEST(PosixCharacterDevices, ASpeedTheTerminalCannotTakeLeavesThePortUnavailable) {
   PtyPair pty;
   PosixCharacterDevices devices(ports_on(pty.slave_path()));
