@@ -67,12 +67,6 @@ bool apply_modes(int fd, const termios& modes) {
   return ::tcsetattr(fd, TCSANOW, &modes) == 0;
 }
 
-void make_raw(termios& modes) {
-  ::cfmakeraw(&modes);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-}
-
 bool set_speed(termios& modes, std::uint32_t rate) {
   for (const SerialSpeed& speed : SPEED_CODES) {
     if (speed.rate == rate)
@@ -107,9 +101,21 @@ void set_data_bits(termios& modes, int bits) {
   modes.c_cflag |= SIZES[bits - 5];
 }
 
-// The modes asked for, on top of raw transfer; false when the list asks what termios lacks.
-bool serial_modes(termios& modes, const SerialSettings& settings) {
-  make_raw(modes);
+}  // namespace
+
+void make_raw_transfer(termios& modes) {
+  // Raw transfer is about how bytes are interpreted; the line's character size and parity
+  // are the device's and stay.
+  constexpr tcflag_t FRAMING = CSIZE | PARENB | PARODD | CMSPAR;
+  const tcflag_t framing = modes.c_cflag & FRAMING;
+  ::cfmakeraw(&modes);
+  modes.c_cflag = (modes.c_cflag & ~FRAMING) | framing;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+}
+
+bool set_serial_modes(termios& modes, const SerialSettings& settings) {
+  make_raw_transfer(modes);
   modes.c_cflag |= CREAD | CLOCAL;
   if (settings.speed && !set_speed(modes, *settings.speed))
     return false;
@@ -135,6 +141,8 @@ bool serial_modes(termios& modes, const SerialSettings& settings) {
   return true;
 }
 
+namespace {
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
@@ -146,7 +154,20 @@ void pause_briefly() {
   ::nanosleep(&pause, nullptr);
 }
 
+ReceiveFaultCounts fault_counts(const serial_icounter_struct& counts) {
+  return {counts.frame, counts.parity, static_cast<long>(counts.overrun) + counts.buf_overrun};
+}
+
 }  // namespace
+
+PortCondition receive_fault_between(const ReceiveFaultCounts& before, const ReceiveFaultCounts& now,
+                                    bool check_parity) {
+  if (now.overruns != before.overruns)
+    return PortCondition::receive_overflow;
+  if (now.framing != before.framing || (check_parity && now.parity != before.parity))
+    return PortCondition::device_fault;
+  return PortCondition::none;
+}
 
 DevicePaths device_paths_from_environment(const std::function<const char*(const char*)>& lookup) {
   constexpr const char* PRINTER_VARIABLES[] = {"VELINTERP_LPT1", "VELINTERP_LPT2",
@@ -179,7 +200,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_printer(int port) {
   termios modes{};
   if (::tcgetattr(fd, &modes) == 0) {
     saved_modes_[fd] = modes;
-    make_raw(modes);
+    make_raw_transfer(modes);
     apply_modes(fd, modes);
   }
   return {fd};
@@ -195,7 +216,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
   termios modes{};
   if (::tcgetattr(fd, &modes) == 0) {
     const termios own = modes;
-    if (!serial_modes(modes, settings) || !apply_modes(fd, modes)) {
+    if (!set_serial_modes(modes, settings) || !apply_modes(fd, modes)) {
       ::close(fd);
       return port_failure<PortHandle>(PortCondition::unavailable);
     }
@@ -208,7 +229,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
   // The driver's fault counters, where it keeps them, tell a receive fault after it happened.
   serial_icounter_struct counts{};
   if (::ioctl(fd, TIOCGICOUNT, &counts) == 0)
-    receive_faults_[fd] = {counts.frame + counts.parity, counts.overrun + counts.buf_overrun};
+    receive_faults_[fd] = {fault_counts(counts), settings.check_parity};
   return {fd};
 }
 
@@ -280,13 +301,8 @@ PortCondition PosixCharacterDevices::new_receive_fault(PortHandle port) {
   serial_icounter_struct counts{};
   if (known == receive_faults_.end() || ::ioctl(port, TIOCGICOUNT, &counts) != 0)
     return PortCondition::none;
-  const ReceiveFaults now{counts.frame + counts.parity, counts.overrun + counts.buf_overrun};
-  const ReceiveFaults before = std::exchange(known->second, now);
-  if (now.overruns != before.overruns)
-    return PortCondition::receive_overflow;
-  if (now.framing_and_parity != before.framing_and_parity)
-    return PortCondition::device_fault;
-  return PortCondition::none;
+  const ReceiveFaultCounts before = std::exchange(known->second.counted, fault_counts(counts));
+  return receive_fault_between(before, known->second.counted, known->second.check_parity);
 }
 
 bool PosixCharacterDevices::receive_queue_empty(PortHandle port) {
@@ -321,7 +337,7 @@ void PosixCharacterDevices::begin_raw_transfer(FileHandle handle) {
   if (::tcgetattr(handle, &modes) != 0)
     return;
   saved_modes_[handle] = modes;
-  make_raw(modes);
+  make_raw_transfer(modes);
   apply_modes(handle, modes);
 }
 

@@ -32,6 +32,24 @@ struct DevicePaths {
                                                           "/dev/ttyS3"};
 };
 
+// Raw transfer on top of a device's own modes: no byte interpreted, nothing echoed, one byte
+// per read; the line's speed, character size and parity are left as they are.
+void make_raw_transfer(termios& modes);
+// A serial port's modes: raw transfer, then the settings of its parameter list; what the list
+// leaves out stays as the port had it. False when the list asks what termios lacks.
+bool set_serial_modes(termios& modes, const SerialSettings& settings);
+
+// The receive faults that a serial driver counts.
+struct ReceiveFaultCounts {
+  long framing = 0;
+  long parity = 0;
+  long overruns = 0;  // bytes lost in the port or because the receive queue was full
+};
+// The receive fault that arose between two counts: an overflow before a framing error, and a
+// parity error only on a port that checks parity (the option PE); none when nothing arose.
+PortCondition receive_fault_between(const ReceiveFaultCounts& before, const ReceiveFaultCounts& now,
+                                    bool check_parity);
+
 // The defaults, with each port named by a variable that is set and not empty replaced.
 // lookup is getenv in the program; tests hand in a table.
 DevicePaths device_paths_from_environment(const std::function<const char*(const char*)>& lookup);
@@ -56,8 +74,8 @@ class PosixCharacterDevices final : public CharacterDevices {
 
  private:
   struct ReceiveFaults {
-    long framing_and_parity = 0;
-    long overruns = 0;
+    ReceiveFaultCounts counted;
+    bool check_parity = false;
   };
   PortCondition new_receive_fault(PortHandle port);
 

@@ -96,6 +96,65 @@ TEST(PosixCharacterDevices, SerialSettingsReachTheTerminalAndReceivedBytesComeOn
   EXPECT_TRUE(same_modes(pty.modes(), before));
 }
 
+// A pseudo-terminal forces 8 data bits without parity, so the framing is shown on modes alone.
+TEST(PortModes, RawTransferKeepsTheLineFramingAndTheListChangesOnlyWhatItNames) {
+  constexpr tcflag_t FRAMING = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+  constexpr tcflag_t SEVEN_ODD_TWO = CS7 | PARENB | PARODD | CSTOPB;
+  SerialSettings eight_none;
+  eight_none.parity = SerialParity::none;
+  eight_none.data_bits = 8;
+  SerialSettings mark;
+  mark.parity = SerialParity::mark;
+  struct FramingCase {
+    const SerialSettings* list;  // none: raw transfer alone
+    tcflag_t own;
+    tcflag_t expected;
+  };
+  const SerialSettings nothing_asked;
+  const FramingCase CASES[] = {
+      {nullptr, SEVEN_ODD_TWO, SEVEN_ODD_TWO},
+      {&nothing_asked, SEVEN_ODD_TWO, SEVEN_ODD_TWO},
+      {&nothing_asked, CS8, CS8},
+      {&eight_none, SEVEN_ODD_TWO, CS8 | CSTOPB},
+      {&mark, CS6, CS6 | PARENB | PARODD | CMSPAR},
+  };
+  for (const FramingCase& c : CASES) {
+    termios modes{};
+    modes.c_cflag = c.own;
+    modes.c_lflag = ICANON | ECHO | ISIG;
+    modes.c_iflag = ICRNL;
+    if (c.list == nullptr)
+      make_raw_transfer(modes);
+    else
+      ASSERT_TRUE(set_serial_modes(modes, *c.list));
+    EXPECT_EQ(modes.c_cflag & FRAMING, c.expected) << std::oct << c.own;
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
+  }
+}
+
+// A pseudo-terminal counts no receive faults, so the counts are handed in.
+TEST(ReceiveFaults, OverflowsAndFramingErrorsFailAndParityErrorsOnlyWhenChecked) {
+  struct FaultCase {
+    ReceiveFaultCounts now;
+    bool check_parity;
+    PortCondition fault;
+  };
+  constexpr ReceiveFaultCounts BEFORE{2, 3, 4};
+  constexpr FaultCase CASES[] = {
+      {{2, 3, 4}, true, PortCondition::none},
+      {{2, 3, 5}, false, PortCondition::receive_overflow},
+      {{3, 4, 5}, true, PortCondition::receive_overflow},
+      {{3, 3, 4}, false, PortCondition::device_fault},
+      {{2, 4, 4}, true, PortCondition::device_fault},
+      {{2, 4, 4}, false, PortCondition::none},
+  };
+  for (const FaultCase& c : CASES) {
+    EXPECT_EQ(receive_fault_between(BEFORE, c.now, c.check_parity), c.fault)
+        << c.now.framing << ' ' << c.now.parity << ' ' << c.now.overruns << ' ' << c.check_parity;
+  }
+}
+
 TEST(PosixCharacterDevices, ASpeedTheTerminalCannotTakeLeavesThePortUnavailable) {
   PtyPair pty;
   PosixCharacterDevices devices(ports_on(pty.slave_path()));
