@@ -242,9 +242,9 @@ TEST(PosixFileSystem, StampsTellTheSameFileAndItsChanges) {
   EXPECT_TRUE(after.value.same_file(by_name.value));
   EXPECT_EQ(after.value.size, 10u);
 
-  // A file put in the place of the old one is another file.
-  std::filesystem::remove(dir / "VELOGRID.TXT");
-  dir.write_file("other", "");
+  // A file put in the place of the old one is another file. The old one is kept under another
+  // name, so that its inode cannot be given to the new one.
+  std::filesystem::rename(dir / "VELOGRID.TXT", dir / "old");
   dir.write_file("VELOGRID.TXT", "12345");
   const auto replaced = files.stamp_of_name(at(dir, "velogrid.txt"));
   ASSERT_TRUE(replaced.ok());
