@@ -9,13 +9,21 @@ namespace {
 volatile std::sig_atomic_t break_flag = 0;
 }  // namespace
 
-void end_program() { throw ProgramEnd{EndReason::normal}; }
+void end_program() {
+  throw ProgramEnd{EndReason::normal};
+}
 
-void request_break() noexcept { break_flag = 1; }
+void request_break() noexcept {
+  break_flag = 1;
+}
 
-bool break_requested() noexcept { return break_flag != 0; }
+bool break_requested() noexcept {
+  return break_flag != 0;
+}
 
-void clear_break() noexcept { break_flag = 0; }
+void clear_break() noexcept {
+  break_flag = 0;
+}
 
 void check_break() {
   if (break_flag != 0) {

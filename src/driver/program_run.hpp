@@ -7,9 +7,9 @@
 // question; 1 after a failure report, so that a script can tell a failed run from a good one.
 #pragma once
 
+#include "interpolation/grid_scan.hpp"
 #include "output/line_printing.hpp"
 #include "platform/character_devices.hpp"
-#include "interpolation/grid_scan.hpp"
 #include "platform/file_system.hpp"
 #include "platform/key_source.hpp"
 #include "platform/screen_rendering.hpp"

@@ -57,7 +57,9 @@ void append_utf8(std::string& out, char32_t code_point) {
 
 }  // namespace
 
-char32_t cp437_code_point(std::uint8_t byte) { return CP437_CODE_POINTS[byte]; }
+char32_t cp437_code_point(std::uint8_t byte) {
+  return CP437_CODE_POINTS[byte];
+}
 
 void append_cp437_glyph(std::string& out, std::uint8_t byte) {
   append_utf8(out, CP437_CODE_POINTS[byte]);
@@ -78,11 +80,13 @@ std::string cp437_name_to_utf8(std::string_view name) {
 }
 
 std::optional<std::uint8_t> cp437_byte_of(char32_t code_point) {
-  if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
+  if (code_point < 0x80)
+    return static_cast<std::uint8_t>(code_point);
   // The control bytes' symbols (a smiling face for 0x01) count too: they are what the screen
   // shows for those bytes.
   for (unsigned byte = 0x01; byte < 256; ++byte) {
-    if (CP437_CODE_POINTS[byte] == code_point) return static_cast<std::uint8_t>(byte);
+    if (CP437_CODE_POINTS[byte] == code_point)
+      return static_cast<std::uint8_t>(byte);
   }
   return std::nullopt;
 }

@@ -220,7 +220,8 @@ class GridKeepingFaults : public testing::Test {
     test_support::RecordingRendering screen;
     test_support::ScriptedKeySource keys("stations.txt\rreport.txt\r");
     InProcessRun run;
-    run.exit_status = run_velinterp(files, screen, keys, RunSettings{nullptr, {}, GridKeeping{keeping}});
+    run.exit_status =
+        run_velinterp(files, screen, keys, RunSettings{nullptr, {}, GridKeeping{keeping}});
     run.console = screen.transcript();
     run.report = dir_.read_file("report.txt");
     return run;
