@@ -102,29 +102,12 @@ void GridIndex::build_buckets() {
       bucketed_[--bucket_starts_[bucket_of(records_[i], longitude)]] =
           static_cast<std::uint32_t>(i);
   }
+  buckets_in_file_order_ =
+      outlying_.empty() && unordered_.empty() && std::is_sorted(bucketed_.begin(), bucketed_.end());
 }
 
-InverseDistanceSums GridIndex::weigh(const StationRecord& station, const StationAngles& angles) {
-  InverseDistanceSums sums;
-  const double latitude = station.latitude;
-  const double longitude = station.longitude;
-  if (std::isnan(latitude) || std::isnan(longitude)) {
-    // Every difference from such a station passes the window test.
-    for (std::size_t i = 0; i < records_.size(); ++i)
-      add_grid_record(records_[i], station, angles, sums);
-    return sums;
-  }
-  candidates_.clear();
-  add_bucket_candidates(latitude, longitude);
-  add_outlying_candidates(latitude, longitude);
-  candidates_.insert(candidates_.end(), unordered_.begin(), unordered_.end());
-  std::sort(candidates_.begin(), candidates_.end());
-  for (const std::uint32_t index : candidates_)
-    add_grid_record(records_[index], station, angles, sums);
-  return sums;
-}
-
-void GridIndex::add_bucket_candidates(double latitude, double longitude) {
+template <typename TakeStretch>
+void GridIndex::for_each_bucket_stretch(double latitude, double longitude, TakeStretch take) const {
   if (row_count_ == 0)
     return;
   const DegreeSpan rows =
@@ -138,8 +121,42 @@ void GridIndex::add_bucket_candidates(double latitude, double longitude) {
     const std::size_t row_start = static_cast<std::size_t>(row - first_row_) * column_count_;
     const std::uint32_t from = bucket_starts_[row_start + (columns.first - first_column_)];
     const std::uint32_t to = bucket_starts_[row_start + (columns.last - first_column_) + 1];
-    candidates_.insert(candidates_.end(), bucketed_.begin() + from, bucketed_.begin() + to);
+    take(from, to);
   }
+}
+
+InverseDistanceSums GridIndex::weigh(const StationRecord& station, const StationAngles& angles) {
+  InverseDistanceSums sums;
+  const double latitude = station.latitude;
+  const double longitude = station.longitude;
+  if (std::isnan(latitude) || std::isnan(longitude)) {
+    // Every difference from such a station passes the window test.
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      add_grid_record(records_[i], station, angles, sums);
+    return sums;
+  }
+  if (buckets_in_file_order_) {
+    // Rows upwards and columns rightwards walk bucketed_ forwards, and so the file.
+    for_each_bucket_stretch(latitude, longitude, [&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t i = from; i < to; ++i)
+        add_grid_record(records_[bucketed_[i]], station, angles, sums);
+    });
+    return sums;
+  }
+  candidates_.clear();
+  add_bucket_candidates(latitude, longitude);
+  add_outlying_candidates(latitude, longitude);
+  candidates_.insert(candidates_.end(), unordered_.begin(), unordered_.end());
+  std::sort(candidates_.begin(), candidates_.end());
+  for (const std::uint32_t index : candidates_)
+    add_grid_record(records_[index], station, angles, sums);
+  return sums;
+}
+
+void GridIndex::add_bucket_candidates(double latitude, double longitude) {
+  for_each_bucket_stretch(latitude, longitude, [this](std::uint32_t from, std::uint32_t to) {
+    candidates_.insert(candidates_.end(), bucketed_.begin() + from, bucketed_.begin() + to);
+  });
 }
 
 void GridIndex::add_outlying_candidates(double latitude, double longitude) {
