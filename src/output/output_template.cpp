@@ -391,24 +391,23 @@ NumberShape shape_of(const Field& field) {
 
 // Each piece: literal text before the field (none in the system's templates), the field, and
 // the literal text up to the next field; the scan then rests on that field, or returns to the
-// template's start after its end.
+// template's start after its end. The piece is rendered in place of what `piece` held.
 template <typename RenderField, typename RenderWithoutField>
-std::string render_piece(std::string_view line, std::size_t& scan_position,
-                         RenderField render_field, RenderWithoutField render_without_field) {
-  std::string piece;
+void render_piece(std::string_view line, std::size_t& scan_position, std::string& piece,
+                  RenderField render_field, RenderWithoutField render_without_field) {
+  piece.clear();
   const std::optional<Field> field = next_field(line, scan_position);
   const std::size_t field_start = field ? field->start : line.size();
   piece.append(line.substr(scan_position, field_start - scan_position));
   if (!field) {
     render_without_field(piece);
     scan_position = 0;
-    return piece;
+    return;
   }
   render_field(piece, *field);
   const std::size_t literal_end = next_field_start(line, field->end);
   piece.append(line.substr(field->end, literal_end - field->end));
   scan_position = literal_end < line.size() ? literal_end : 0;
-  return piece;
 }
 
 }  // namespace
@@ -419,15 +418,27 @@ void TemplateCursor::begin_template(OutputTemplate line_template) {
 }
 
 std::string TemplateCursor::render_text_field(std::string_view text) {
-  return render_piece(
-      template_.text, scan_position_,
+  std::string piece;
+  render_text_field(text, piece);
+  return piece;
+}
+
+std::string TemplateCursor::render_number_field(double value) {
+  std::string piece;
+  render_number_field(value, piece);
+  return piece;
+}
+
+void TemplateCursor::render_text_field(std::string_view text, std::string& piece) {
+  render_piece(
+      template_.text, scan_position_, piece,
       [text](std::string& piece, const Field& field) { append_text(piece, text, field.width()); },
       [text](std::string& piece) { piece.append(text); });
 }
 
-std::string TemplateCursor::render_number_field(double value) {
-  return render_piece(
-      template_.text, scan_position_,
+void TemplateCursor::render_number_field(double value, std::string& piece) {
+  render_piece(
+      template_.text, scan_position_, piece,
       [value](std::string& piece, const Field& field) {
         append_number(piece, value, shape_of(field));
       },

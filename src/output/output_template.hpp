@@ -34,6 +34,10 @@ class TemplateCursor {
   std::string render_text_field(std::string_view text);
   // The piece for a number; the next field must be a number field.
   std::string render_number_field(double value);
+  // The same pieces, rendered into `piece` in place of what it held: a buffer kept from line
+  // to line renders without taking memory.
+  void render_text_field(std::string_view text, std::string& piece);
+  void render_number_field(double value, std::string& piece);
 
  private:
   OutputTemplate template_{};
