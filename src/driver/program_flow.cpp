@@ -161,7 +161,7 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
 
   // The whole line is rendered first (rendering cannot fail), then printed as one statement;
   // a failure still leaves the line as far as its pieces got.
-  TemplateCursor cursor;
+  TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
   cursor.begin_template(line_template);
   std::array<std::string, STATION_LINE_PIECE_COUNT>& rendered = station_line_pieces_;
   cursor.render_text_field(station.name, rendered[0]);

@@ -127,8 +127,11 @@ class ProgramFlow {
   ProgramServices services_;
   double deg_to_rad_;
   FailureLocation last_location_ = 0;
-  // The rendered pieces of the last station line, kept so that their memory serves the next.
+  // The rendered pieces of the last station line, kept so that their memory serves the next;
+  // a cursor for each template, which it parses once.
   std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;
+  TemplateCursor report_line_cursor_;
+  TemplateCursor screen_line_cursor_;
 };
 
 }  // namespace velinterp

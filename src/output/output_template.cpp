@@ -16,18 +16,8 @@ namespace {
 // significant digit, and a number field may be longer than any reduction.
 constexpr int FIXED_FORM_DIGIT_LIMIT = 19;
 
-enum class FieldKind { text, number };
-
-struct Field {
-  FieldKind kind = FieldKind::number;
-  std::size_t start = 0;
-  std::size_t end = 0;  // one past the field's last character
-  int integer_positions = 0;
-  int decimal_positions = 0;
-  bool has_point = false;
-
-  int width() const { return static_cast<int>(end - start); }
-};
+using FieldKind = TemplateFieldKind;
+using Field = TemplateField;
 
 bool is_blank_or_backslash(char c) {
   return c == ' ' || c == '\\';
@@ -391,23 +381,33 @@ NumberShape shape_of(const Field& field) {
 
 // Each piece: literal text before the field (none in the system's templates), the field, and
 // the literal text up to the next field; the scan then rests on that field, or returns to the
-// template's start after its end. The piece is rendered in place of what `piece` held.
+// template's start after its end.
+TemplatePiece piece_at(std::string_view line, std::size_t from) {
+  TemplatePiece place;
+  place.from = from;
+  place.field = next_field(line, from);
+  if (place.field)
+    place.literal_end = next_field_start(line, place.field->end);
+  return place;
+}
+
+// The piece is rendered in place of what `piece` held.
 template <typename RenderField, typename RenderWithoutField>
-void render_piece(std::string_view line, std::size_t& scan_position, std::string& piece,
-                  RenderField render_field, RenderWithoutField render_without_field) {
+void render_piece(std::string_view line, const TemplatePiece& place, std::size_t& scan_position,
+                  std::string& piece, RenderField render_field,
+                  RenderWithoutField render_without_field) {
   piece.clear();
-  const std::optional<Field> field = next_field(line, scan_position);
+  const std::optional<Field>& field = place.field;
   const std::size_t field_start = field ? field->start : line.size();
-  piece.append(line.substr(scan_position, field_start - scan_position));
+  piece.append(line.substr(place.from, field_start - place.from));
   if (!field) {
     render_without_field(piece);
     scan_position = 0;
     return;
   }
   render_field(piece, *field);
-  const std::size_t literal_end = next_field_start(line, field->end);
-  piece.append(line.substr(field->end, literal_end - field->end));
-  scan_position = literal_end < line.size() ? literal_end : 0;
+  piece.append(line.substr(field->end, place.literal_end - field->end));
+  scan_position = place.literal_end < line.size() ? place.literal_end : 0;
 }
 
 }  // namespace
@@ -415,6 +415,25 @@ void render_piece(std::string_view line, std::size_t& scan_position, std::string
 void TemplateCursor::begin_template(OutputTemplate line_template) {
   template_ = line_template;
   scan_position_ = 0;
+  piece_number_ = 0;
+  if (parsed_text_ != line_template.text) {
+    // Forgotten first: should the copy fail, no place is kept for the wrong template.
+    parsed_pieces_.clear();
+    parsed_text_.assign(line_template.text);
+  }
+}
+
+const TemplatePiece& TemplateCursor::next_piece() {
+  const std::size_t number = piece_number_++;
+  if (number < parsed_pieces_.size() && parsed_pieces_[number].from == scan_position_)
+    return parsed_pieces_[number];
+  TemplatePiece place = piece_at(template_.text, scan_position_);
+  if (number < parsed_pieces_.size()) {
+    parsed_pieces_[number] = place;
+  } else {
+    parsed_pieces_.push_back(place);
+  }
+  return parsed_pieces_[number];
 }
 
 std::string TemplateCursor::render_text_field(std::string_view text) {
@@ -431,14 +450,14 @@ std::string TemplateCursor::render_number_field(double value) {
 
 void TemplateCursor::render_text_field(std::string_view text, std::string& piece) {
   render_piece(
-      template_.text, scan_position_, piece,
+      template_.text, next_piece(), scan_position_, piece,
       [text](std::string& piece, const Field& field) { append_text(piece, text, field.width()); },
       [text](std::string& piece) { piece.append(text); });
 }
 
 void TemplateCursor::render_number_field(double value, std::string& piece) {
   render_piece(
-      template_.text, scan_position_, piece,
+      template_.text, next_piece(), scan_position_, piece,
       [value](std::string& piece, const Field& field) {
         append_number(piece, value, shape_of(field));
       },

@@ -15,8 +15,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velinterp {
 
@@ -24,6 +26,28 @@ inline constexpr char OVERFLOW_MARK = '%';
 
 struct OutputTemplate {
   std::string_view text;
+};
+
+enum class TemplateFieldKind { text, number };
+
+// One field of a template as parsed: where it stands and, for a number field, its shape.
+struct TemplateField {
+  TemplateFieldKind kind = TemplateFieldKind::number;
+  std::size_t start = 0;
+  std::size_t end = 0;  // one past the field's last character
+  int integer_positions = 0;
+  int decimal_positions = 0;
+  bool has_point = false;
+
+  int width() const { return static_cast<int>(end - start); }
+};
+
+// Where one piece lies in its template: from `from`, its field (none past the last field) and
+// the literal text after the field, up to `literal_end`.
+struct TemplatePiece {
+  std::size_t from = 0;
+  std::optional<TemplateField> field;
+  std::size_t literal_end = 0;
 };
 
 class TemplateCursor {
@@ -40,8 +64,15 @@ class TemplateCursor {
   void render_number_field(double value, std::string& piece);
 
  private:
+  // The place of the piece at the scan position. A template is parsed once: the places found
+  // are kept for the lines after it, as long as the same template is begun.
+  const TemplatePiece& next_piece();
+
   OutputTemplate template_{};
   std::size_t scan_position_ = 0;
+  std::size_t piece_number_ = 0;  // pieces rendered since the template was begun
+  std::string parsed_text_;       // the template that parsed_pieces_ describes
+  std::vector<TemplatePiece> parsed_pieces_;
 };
 
 }  // namespace velinterp
