@@ -104,6 +104,13 @@ void GridIndex::build_buckets() {
   }
   buckets_in_file_order_ =
       outlying_.empty() && unordered_.empty() && std::is_sorted(bucketed_.begin(), bucketed_.end());
+  if (buckets_in_file_order_) {
+    // Then bucketed_ lists every record once, ascending: bucketed_[i] is i, and the buckets
+    // are stretches of records_ itself. One look-up less per record, in memory a station
+    // touches at random.
+    bucketed_.clear();
+    bucketed_.shrink_to_fit();
+  }
 }
 
 template <typename TakeStretch>
@@ -136,10 +143,10 @@ InverseDistanceSums GridIndex::weigh(const StationRecord& station, const Station
     return sums;
   }
   if (buckets_in_file_order_) {
-    // Rows upwards and columns rightwards walk bucketed_ forwards, and so the file.
+    // Rows upwards and columns rightwards walk the file forwards.
     for_each_bucket_stretch(latitude, longitude, [&](std::uint32_t from, std::uint32_t to) {
       for (std::uint32_t i = from; i < to; ++i)
-        add_grid_record(records_[bucketed_[i]], station, angles, sums);
+        add_grid_record(records_[i], station, angles, sums);
     });
     return sums;
   }

@@ -58,8 +58,8 @@ class GridIndex {
   // file order; bucket b is row b / column_count_, column b % column_count_.
   std::vector<std::uint32_t> bucket_starts_;
   std::vector<std::uint32_t> bucketed_;
-  // Every record in a bucket, and bucketed_ ascending: the buckets yield file order by
-  // themselves.
+  // Every record in a bucket, and the buckets one after the other in file order: a bucket's
+  // stretch of bucketed_ is then that of records_, and bucketed_ is not kept.
   bool buckets_in_file_order_ = false;
   std::vector<OutlyingRecord> outlying_;  // by latitude
   // Records whose latitude is not a number: the window test passes them for every station.
