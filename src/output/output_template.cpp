@@ -319,9 +319,16 @@ void append_fixed_form_from_integer(std::string& piece, const DecimalSignificand
   }
   char digits[OUTPUT_SIGNIFICANT_DIGITS];
   const int count = integer_digits + decimals;
-  for (int i = count; i-- > 0;) {
-    digits[i] = static_cast<char>('0' + rounded % 10);
-    rounded /= 10;
+  // Two digits per step of the 64-bit division, which the steps wait on in turn.
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    const auto pair = static_cast<unsigned>(rounded % 100);
+    rounded /= 100;
+    digits[i - 1] = static_cast<char>('0' + pair % 10);
+    digits[i - 2] = static_cast<char>('0' + pair / 10);
+  }
+  if (i == 1) {
+    digits[0] = static_cast<char>('0' + rounded % 10);
   }
   append_fixed_form(piece, reduced.negative, integer_digits,
                     std::string_view(digits, static_cast<std::size_t>(count)), shape, integer_room);
