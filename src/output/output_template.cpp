@@ -16,8 +16,8 @@ namespace {
 // significant digit, and a number field may be longer than any reduction.
 constexpr int FIXED_FORM_DIGIT_LIMIT = 19;
 
-using FieldKind = TemplateFieldKind;
-using Field = TemplateField;
+using FieldKind = ParsedFieldKind;
+using Field = ParsedField;
 
 bool is_blank_or_backslash(char c) {
   return c == ' ' || c == '\\';
@@ -389,8 +389,8 @@ NumberShape shape_of(const Field& field) {
 // Each piece: literal text before the field (none in the system's templates), the field, and
 // the literal text up to the next field; the scan then rests on that field, or returns to the
 // template's start after its end.
-TemplatePiece piece_at(std::string_view line, std::size_t from) {
-  TemplatePiece place;
+ParsedPiece piece_at(std::string_view line, std::size_t from) {
+  ParsedPiece place;
   place.from = from;
   place.field = next_field(line, from);
   if (place.field)
@@ -400,7 +400,7 @@ TemplatePiece piece_at(std::string_view line, std::size_t from) {
 
 // The piece is rendered in place of what `piece` held.
 template <typename RenderField, typename RenderWithoutField>
-void render_piece(std::string_view line, const TemplatePiece& place, std::size_t& scan_position,
+void render_piece(std::string_view line, const ParsedPiece& place, std::size_t& scan_position,
                   std::string& piece, RenderField render_field,
                   RenderWithoutField render_without_field) {
   piece.clear();
@@ -430,11 +430,11 @@ void TemplateCursor::begin_template(OutputTemplate line_template) {
   }
 }
 
-const TemplatePiece& TemplateCursor::next_piece() {
+const ParsedPiece& TemplateCursor::next_piece() {
   const std::size_t number = piece_number_++;
   if (number < parsed_pieces_.size() && parsed_pieces_[number].from == scan_position_)
     return parsed_pieces_[number];
-  TemplatePiece place = piece_at(template_.text, scan_position_);
+  ParsedPiece place = piece_at(template_.text, scan_position_);
   if (number < parsed_pieces_.size()) {
     parsed_pieces_[number] = place;
   } else {

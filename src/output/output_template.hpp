@@ -28,11 +28,11 @@ struct OutputTemplate {
   std::string_view text;
 };
 
-enum class TemplateFieldKind { text, number };
+enum class ParsedFieldKind { text, number };
 
 // One field of a template as parsed: where it stands and, for a number field, its shape.
-struct TemplateField {
-  TemplateFieldKind kind = TemplateFieldKind::number;
+struct ParsedField {
+  ParsedFieldKind kind = ParsedFieldKind::number;
   std::size_t start = 0;
   std::size_t end = 0;  // one past the field's last character
   int integer_positions = 0;
@@ -44,9 +44,9 @@ struct TemplateField {
 
 // Where one piece lies in its template: from `from`, its field (none past the last field) and
 // the literal text after the field, up to `literal_end`.
-struct TemplatePiece {
+struct ParsedPiece {
   std::size_t from = 0;
-  std::optional<TemplateField> field;
+  std::optional<ParsedField> field;
   std::size_t literal_end = 0;
 };
 
@@ -66,13 +66,13 @@ class TemplateCursor {
  private:
   // The place of the piece at the scan position. A template is parsed once: the places found
   // are kept for the lines after it, as long as the same template is begun.
-  const TemplatePiece& next_piece();
+  const ParsedPiece& next_piece();
 
   OutputTemplate template_{};
   std::size_t scan_position_ = 0;
   std::size_t piece_number_ = 0;  // pieces rendered since the template was begun
   std::string parsed_text_;       // the template that parsed_pieces_ describes
-  std::vector<TemplatePiece> parsed_pieces_;
+  std::vector<ParsedPiece> parsed_pieces_;
 };
 
 }  // namespace velinterp
