@@ -1,6 +1,8 @@
 // Rendering one whole station line of the report: the name and eight numbers, nine pieces.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,22 @@ void report_line_fitting(benchmark::State& state) {
   render_line(state, "ABCD", values);
 }
 BENCHMARK(report_line_fitting);
+
+// The same line as the station loop renders it: into the nine pieces kept from line to line.
+void report_line_fitting_kept_pieces(benchmark::State& state) {
+  const double values[] = {47.5, 8.25, 0.0123, 0.0201, -0.0101, 0.0189, 0.0083, 4};
+  velinterp::TemplateCursor cursor;
+  std::array<std::string, velinterp::STATION_LINE_PIECE_COUNT> pieces;
+  for (auto _ : state) {
+    cursor.begin_template(velinterp::REPORT_LINE_TEMPLATE);
+    cursor.render_text_field("ABCD", pieces[0]);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      cursor.render_number_field(values[i], pieces[i + 1]);
+    }
+    benchmark::DoNotOptimize(pieces.data());
+  }
+}
+BENCHMARK(report_line_fitting_kept_pieces);
 
 void decimal_digits(benchmark::State& state) {
   double value = 0.0189;

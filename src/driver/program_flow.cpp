@@ -15,9 +15,6 @@ namespace {
 constexpr PrintTarget CONSOLE = {true, 0};
 constexpr PrintTarget REPORT = {false, REPORT_CHANNEL};
 
-// A station line: the name and eight numbers.
-constexpr std::size_t STATION_LINE_PIECE_COUNT = std::size(AT_STATION_LINE_PIECES);
-
 }  // namespace
 
 bool is_end_station_name(std::string_view name) {
@@ -164,12 +161,12 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
 
   // The whole line is rendered first (rendering cannot fail), then printed as one statement;
   // a failure still leaves the line as far as its pieces got.
-  TemplateCursor cursor;
+  TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
   cursor.begin_template(line_template);
-  std::array<std::string, STATION_LINE_PIECE_COUNT> rendered;
-  rendered[0] = cursor.render_text_field(station.name);
+  std::array<std::string, STATION_LINE_PIECE_COUNT>& rendered = station_line_pieces_;
+  cursor.render_text_field(station.name, rendered[0]);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    rendered[i + 1] = cursor.render_number_field(numbers[i]);
+    cursor.render_number_field(numbers[i], rendered[i + 1]);
   }
   std::array<LinePrinter::LinePiece, STATION_LINE_PIECE_COUNT> pieces;
   for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -7,12 +7,15 @@
 // end of piped input or the break key at a question), RunError for a failure.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "channels/channel_table.hpp"
+#include "channels/failure_locations.hpp"
 #include "input/field_reader.hpp"
 #include "input/prompt_input.hpp"
 #include "interpolation/grid_scan.hpp"
@@ -30,6 +33,8 @@ inline constexpr OutputTemplate REPORT_LINE_TEMPLATE{
     "\\      \\  ###.###  ####.###   ##.####  ##.####  ##.####  ##.####  ##.####  #"};
 inline constexpr OutputTemplate SCREEN_LINE_TEMPLATE{
     "\\      \\ ###.###  ####.###  ##.####  ##.####  ##.####  ##.####  ##.####  #"};
+// A station line: the name and eight numbers.
+inline constexpr std::size_t STATION_LINE_PIECE_COUNT = std::size(AT_STATION_LINE_PIECES);
 
 // The report's header block.
 inline constexpr std::string_view REPORT_TITLE_LINE =
@@ -122,6 +127,11 @@ class ProgramFlow {
   ProgramServices services_;
   double deg_to_rad_;
   FailureLocation last_location_ = 0;
+  // The rendered pieces of the last station line, kept so that their memory serves the next;
+  // a cursor for each template, which it parses once.
+  std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;
+  TemplateCursor report_line_cursor_;
+  TemplateCursor screen_line_cursor_;
 };
 
 }  // namespace velinterp

@@ -141,7 +141,8 @@ class TextCollector {
 
   FailureLocation at_;
   std::string text_;
-  std::array<char, TEXT_ITEM_BUFFER_SIZE> buffer_{};
+  // Only its first count_ bytes are ever read: it is not cleared for every item.
+  std::array<char, TEXT_ITEM_BUFFER_SIZE> buffer_;
   std::size_t count_ = 0;
 };
 

@@ -102,29 +102,19 @@ void GridIndex::build_buckets() {
       bucketed_[--bucket_starts_[bucket_of(records_[i], longitude)]] =
           static_cast<std::uint32_t>(i);
   }
-}
-
-InverseDistanceSums GridIndex::weigh(const StationRecord& station, const StationAngles& angles) {
-  InverseDistanceSums sums;
-  const double latitude = station.latitude;
-  const double longitude = station.longitude;
-  if (std::isnan(latitude) || std::isnan(longitude)) {
-    // Every difference from such a station passes the window test.
-    for (std::size_t i = 0; i < records_.size(); ++i)
-      add_grid_record(records_[i], station, angles, sums);
-    return sums;
+  buckets_in_file_order_ =
+      outlying_.empty() && unordered_.empty() && std::is_sorted(bucketed_.begin(), bucketed_.end());
+  if (buckets_in_file_order_) {
+    // Then bucketed_ lists every record once, ascending: bucketed_[i] is i, and the buckets
+    // are stretches of records_ itself. One look-up less per record, in memory a station
+    // touches at random.
+    bucketed_.clear();
+    bucketed_.shrink_to_fit();
   }
-  candidates_.clear();
-  add_bucket_candidates(latitude, longitude);
-  add_outlying_candidates(latitude, longitude);
-  candidates_.insert(candidates_.end(), unordered_.begin(), unordered_.end());
-  std::sort(candidates_.begin(), candidates_.end());
-  for (const std::uint32_t index : candidates_)
-    add_grid_record(records_[index], station, angles, sums);
-  return sums;
 }
 
-void GridIndex::add_bucket_candidates(double latitude, double longitude) {
+template <typename TakeStretch>
+void GridIndex::for_each_bucket_stretch(double latitude, double longitude, TakeStretch take) const {
   if (row_count_ == 0)
     return;
   const DegreeSpan rows =
@@ -138,8 +128,42 @@ void GridIndex::add_bucket_candidates(double latitude, double longitude) {
     const std::size_t row_start = static_cast<std::size_t>(row - first_row_) * column_count_;
     const std::uint32_t from = bucket_starts_[row_start + (columns.first - first_column_)];
     const std::uint32_t to = bucket_starts_[row_start + (columns.last - first_column_) + 1];
-    candidates_.insert(candidates_.end(), bucketed_.begin() + from, bucketed_.begin() + to);
+    take(from, to);
   }
+}
+
+InverseDistanceSums GridIndex::weigh(const StationRecord& station, const StationAngles& angles) {
+  InverseDistanceSums sums;
+  const double latitude = station.latitude;
+  const double longitude = station.longitude;
+  if (std::isnan(latitude) || std::isnan(longitude)) {
+    // Every difference from such a station passes the window test.
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      add_grid_record(records_[i], station, angles, sums);
+    return sums;
+  }
+  if (buckets_in_file_order_) {
+    // Rows upwards and columns rightwards walk the file forwards.
+    for_each_bucket_stretch(latitude, longitude, [&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t i = from; i < to; ++i)
+        add_grid_record(records_[i], station, angles, sums);
+    });
+    return sums;
+  }
+  candidates_.clear();
+  add_bucket_candidates(latitude, longitude);
+  add_outlying_candidates(latitude, longitude);
+  candidates_.insert(candidates_.end(), unordered_.begin(), unordered_.end());
+  std::sort(candidates_.begin(), candidates_.end());
+  for (const std::uint32_t index : candidates_)
+    add_grid_record(records_[index], station, angles, sums);
+  return sums;
+}
+
+void GridIndex::add_bucket_candidates(double latitude, double longitude) {
+  for_each_bucket_stretch(latitude, longitude, [this](std::uint32_t from, std::uint32_t to) {
+    candidates_.insert(candidates_.end(), bucketed_.begin() + from, bucketed_.begin() + to);
+  });
 }
 
 void GridIndex::add_outlying_candidates(double latitude, double longitude) {

@@ -7,6 +7,8 @@
 // stretch of that list that could hold a point within the window, a little more than the
 // window itself. The window test of add_grid_record then decides for every candidate, and
 // the candidates are taken in file order, so the sums are those of a full scan to the last bit.
+// A grid whose buckets, one after the other, list its records in file order (a file sorted by
+// latitude, then longitude, as grids are written) is weighed straight from the buckets.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,10 @@ class GridIndex {
   };
 
   void build_buckets();
+  // Calls take(from, to) for each stretch of bucketed_ that the station's buckets take, one
+  // per row of buckets, rows upwards.
+  template <typename TakeStretch>
+  void for_each_bucket_stretch(double latitude, double longitude, TakeStretch take) const;
   void add_bucket_candidates(double latitude, double longitude);
   void add_outlying_candidates(double latitude, double longitude);
 
@@ -52,6 +58,9 @@ class GridIndex {
   // file order; bucket b is row b / column_count_, column b % column_count_.
   std::vector<std::uint32_t> bucket_starts_;
   std::vector<std::uint32_t> bucketed_;
+  // Every record in a bucket, and the buckets one after the other in file order: a bucket's
+  // stretch of bucketed_ is then that of records_, and bucketed_ is not kept.
+  bool buckets_in_file_order_ = false;
   std::vector<OutlyingRecord> outlying_;  // by latitude
   // Records whose latitude is not a number: the window test passes them for every station.
   std::vector<std::uint32_t> unordered_;

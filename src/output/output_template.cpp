@@ -16,18 +16,8 @@ namespace {
 // significant digit, and a number field may be longer than any reduction.
 constexpr int FIXED_FORM_DIGIT_LIMIT = 19;
 
-enum class FieldKind { text, number };
-
-struct Field {
-  FieldKind kind = FieldKind::number;
-  std::size_t start = 0;
-  std::size_t end = 0;  // one past the field's last character
-  int integer_positions = 0;
-  int decimal_positions = 0;
-  bool has_point = false;
-
-  int width() const { return static_cast<int>(end - start); }
-};
+using FieldKind = ParsedFieldKind;
+using Field = ParsedField;
 
 bool is_blank_or_backslash(char c) {
   return c == ' ' || c == '\\';
@@ -329,9 +319,16 @@ void append_fixed_form_from_integer(std::string& piece, const DecimalSignificand
   }
   char digits[OUTPUT_SIGNIFICANT_DIGITS];
   const int count = integer_digits + decimals;
-  for (int i = count; i-- > 0;) {
-    digits[i] = static_cast<char>('0' + rounded % 10);
-    rounded /= 10;
+  // Two digits per step of the 64-bit division, which the steps wait on in turn.
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    const auto pair = static_cast<unsigned>(rounded % 100);
+    rounded /= 100;
+    digits[i - 1] = static_cast<char>('0' + pair % 10);
+    digits[i - 2] = static_cast<char>('0' + pair / 10);
+  }
+  if (i == 1) {
+    digits[0] = static_cast<char>('0' + rounded % 10);
   }
   append_fixed_form(piece, reduced.negative, integer_digits,
                     std::string_view(digits, static_cast<std::size_t>(count)), shape, integer_room);
@@ -392,23 +389,32 @@ NumberShape shape_of(const Field& field) {
 // Each piece: literal text before the field (none in the system's templates), the field, and
 // the literal text up to the next field; the scan then rests on that field, or returns to the
 // template's start after its end.
+ParsedPiece piece_at(std::string_view line, std::size_t from) {
+  ParsedPiece place;
+  place.from = from;
+  place.field = next_field(line, from);
+  if (place.field)
+    place.literal_end = next_field_start(line, place.field->end);
+  return place;
+}
+
+// The piece is rendered in place of what `piece` held.
 template <typename RenderField, typename RenderWithoutField>
-std::string render_piece(std::string_view line, std::size_t& scan_position,
-                         RenderField render_field, RenderWithoutField render_without_field) {
-  std::string piece;
-  const std::optional<Field> field = next_field(line, scan_position);
+void render_piece(std::string_view line, const ParsedPiece& place, std::size_t& scan_position,
+                  std::string& piece, RenderField render_field,
+                  RenderWithoutField render_without_field) {
+  piece.clear();
+  const std::optional<Field>& field = place.field;
   const std::size_t field_start = field ? field->start : line.size();
-  piece.append(line.substr(scan_position, field_start - scan_position));
+  piece.append(line.substr(place.from, field_start - place.from));
   if (!field) {
     render_without_field(piece);
     scan_position = 0;
-    return piece;
+    return;
   }
   render_field(piece, *field);
-  const std::size_t literal_end = next_field_start(line, field->end);
-  piece.append(line.substr(field->end, literal_end - field->end));
-  scan_position = literal_end < line.size() ? literal_end : 0;
-  return piece;
+  piece.append(line.substr(field->end, place.literal_end - field->end));
+  scan_position = place.literal_end < line.size() ? place.literal_end : 0;
 }
 
 }  // namespace
@@ -416,18 +422,49 @@ std::string render_piece(std::string_view line, std::size_t& scan_position,
 void TemplateCursor::begin_template(OutputTemplate line_template) {
   template_ = line_template;
   scan_position_ = 0;
+  piece_number_ = 0;
+  if (parsed_text_ != line_template.text) {
+    // Forgotten first: should the copy fail, no place is kept for the wrong template.
+    parsed_pieces_.clear();
+    parsed_text_.assign(line_template.text);
+  }
+}
+
+const ParsedPiece& TemplateCursor::next_piece() {
+  const std::size_t number = piece_number_++;
+  if (number < parsed_pieces_.size() && parsed_pieces_[number].from == scan_position_)
+    return parsed_pieces_[number];
+  ParsedPiece place = piece_at(template_.text, scan_position_);
+  if (number < parsed_pieces_.size()) {
+    parsed_pieces_[number] = place;
+  } else {
+    parsed_pieces_.push_back(place);
+  }
+  return parsed_pieces_[number];
 }
 
 std::string TemplateCursor::render_text_field(std::string_view text) {
-  return render_piece(
-      template_.text, scan_position_,
+  std::string piece;
+  render_text_field(text, piece);
+  return piece;
+}
+
+std::string TemplateCursor::render_number_field(double value) {
+  std::string piece;
+  render_number_field(value, piece);
+  return piece;
+}
+
+void TemplateCursor::render_text_field(std::string_view text, std::string& piece) {
+  render_piece(
+      template_.text, next_piece(), scan_position_, piece,
       [text](std::string& piece, const Field& field) { append_text(piece, text, field.width()); },
       [text](std::string& piece) { piece.append(text); });
 }
 
-std::string TemplateCursor::render_number_field(double value) {
-  return render_piece(
-      template_.text, scan_position_,
+void TemplateCursor::render_number_field(double value, std::string& piece) {
+  render_piece(
+      template_.text, next_piece(), scan_position_, piece,
       [value](std::string& piece, const Field& field) {
         append_number(piece, value, shape_of(field));
       },

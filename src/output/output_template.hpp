@@ -15,8 +15,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velinterp {
 
@@ -24,6 +26,28 @@ inline constexpr char OVERFLOW_MARK = '%';
 
 struct OutputTemplate {
   std::string_view text;
+};
+
+enum class ParsedFieldKind { text, number };
+
+// One field of a template as parsed: where it stands and, for a number field, its shape.
+struct ParsedField {
+  ParsedFieldKind kind = ParsedFieldKind::number;
+  std::size_t start = 0;
+  std::size_t end = 0;  // one past the field's last character
+  int integer_positions = 0;
+  int decimal_positions = 0;
+  bool has_point = false;
+
+  int width() const { return static_cast<int>(end - start); }
+};
+
+// Where one piece lies in its template: from `from`, its field (none past the last field) and
+// the literal text after the field, up to `literal_end`.
+struct ParsedPiece {
+  std::size_t from = 0;
+  std::optional<ParsedField> field;
+  std::size_t literal_end = 0;
 };
 
 class TemplateCursor {
@@ -34,10 +58,21 @@ class TemplateCursor {
   std::string render_text_field(std::string_view text);
   // The piece for a number; the next field must be a number field.
   std::string render_number_field(double value);
+  // The same pieces, rendered into `piece` in place of what it held: a buffer kept from line
+  // to line renders without taking memory.
+  void render_text_field(std::string_view text, std::string& piece);
+  void render_number_field(double value, std::string& piece);
 
  private:
+  // The place of the piece at the scan position. A template is parsed once: the places found
+  // are kept for the lines after it, as long as the same template is begun.
+  const ParsedPiece& next_piece();
+
   OutputTemplate template_{};
   std::size_t scan_position_ = 0;
+  std::size_t piece_number_ = 0;  // pieces rendered since the template was begun
+  std::string parsed_text_;       // the template that parsed_pieces_ describes
+  std::vector<ParsedPiece> parsed_pieces_;
 };
 
 }  // namespace velinterp

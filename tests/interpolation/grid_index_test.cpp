@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace velinterp {
@@ -76,14 +78,15 @@ class RandomGrid {
     return std::uniform_real_distribution<>(from, to)(random_);
   }
 
-  // Mostly whole-degree nodes of a region, some off the nodes, some out of the ordinary.
-  double latitude() {
-    if (chance(0.1))
+  // Mostly whole-degree nodes of a region, some off the nodes, some out of the ordinary
+  // (none of those for a grid of ordinary coordinates).
+  double latitude(bool ordinary = false) {
+    if (!ordinary && chance(0.1))
       return pick(EDGE_LATITUDES);
     return chance(0.7) ? whole(-90, 90) : real(-92.0, 92.0);
   }
-  double longitude() {
-    if (chance(0.1))
+  double longitude(bool ordinary = false) {
+    if (!ordinary && chance(0.1))
       return pick(EDGE_LONGITUDES);
     return chance(0.7) ? whole(-181, 361) : real(-200.0, 380.0);
   }
@@ -113,6 +116,9 @@ TEST(GridIndex, FindsWhatTheFullLoopFindsInFileOrder) {
   const double deg_to_rad = compute_deg_to_rad();
   for (unsigned seed = 1; seed <= 300; ++seed) {
     RandomGrid random(seed);
+    // Every third grid is of ordinary coordinates, sorted by whole degrees of latitude, then
+    // of normalised longitude, as grid files are written: its buckets yield file order.
+    const bool sorted = seed % 3 == 0;
     std::vector<GridRecord> records;
     const int count = random.whole(0, 300);
     for (int i = 0; i < count; ++i) {
@@ -120,10 +126,21 @@ TEST(GridIndex, FindsWhatTheFullLoopFindsInFileOrder) {
         records.push_back(records[random.whole(0, int(records.size()) - 1)]);  // duplicate
         continue;
       }
-      records.push_back({random.latitude(), random.longitude(), random.real(-0.05, 0.05),
-                         random.real(-0.05, 0.05)});
+      records.push_back({random.latitude(sorted), random.longitude(sorted),
+                         random.real(-0.05, 0.05), random.real(-0.05, 0.05)});
     }
-    std::shuffle(records.begin(), records.end(), random.engine());
+    if (sorted) {
+      std::stable_sort(records.begin(), records.end(),
+                       [](const GridRecord& a, const GridRecord& b) {
+                         const auto node = [](const GridRecord& r) {
+                           return std::pair(std::floor(r.latitude),
+                                            std::floor(normalise_longitude(r.longitude)));
+                         };
+                         return node(a) < node(b);
+                       });
+    } else {
+      std::shuffle(records.begin(), records.end(), random.engine());
+    }
     GridIndex index = index_of(records);
 
     for (int s = 0; s < 200; ++s) {

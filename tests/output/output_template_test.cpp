@@ -300,5 +300,37 @@ TEST(TemplateCursor, TemplateWithoutFieldsStillShowsTheValue) {
   EXPECT_EQ(never_begun.render_number_field(7), "7");
 }
 
+// One cursor kept over many lines, as the station loop keeps it, renders every line as a
+// fresh cursor does: when the template changes, also in place under the same address, and
+// when a line has more values than its template has fields.
+TEST(TemplateCursor, KeptOverManyLinesRendersAsAFreshOne) {
+  std::string changing = "<##.#|## .x> end";
+  const std::string_view templates[] = {REPORT_TEMPLATE, SCREEN_TEMPLATE, "\\  \\ #",
+                                        changing,        "no fields ",    ""};
+  TemplateCursor kept;
+  std::mt19937 random(7);
+  for (int line = 0; line < 200; ++line) {
+    if (line == 100)
+      changing.replace(0, 5, "#.##|");  // the same storage, another template
+    const std::string_view text =
+        line == 99 || line == 100 ? changing : templates[random() % std::size(templates)];
+    kept.begin_template(OutputTemplate{text});
+    TemplateCursor fresh;
+    fresh.begin_template(OutputTemplate{text});
+    const int values = static_cast<int>(random() % 12) + (line == 99 || line == 100 ? 3 : 0);
+    for (int v = 0; v < values; ++v) {
+      SCOPED_TRACE(testing::Message() << "line " << line << ", value " << v);
+      std::string piece = "left over";
+      if (random() % 3 == 0) {
+        kept.render_text_field("NAME", piece);
+        ASSERT_EQ(piece, fresh.render_text_field("NAME"));
+      } else {
+        kept.render_number_field(v * 1.25 - 3.0, piece);
+        ASSERT_EQ(piece, fresh.render_number_field(v * 1.25 - 3.0));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velinterp
