@@ -43,6 +43,14 @@ struct FileResult {
   bool ok() const { return failure == FileCondition::none; }
 };
 
+// The result of a call that the file system refused with the condition.
+template <class T>
+FileResult<T> refused(FileCondition condition) {
+  FileResult<T> result;
+  result.failure = condition;
+  return result;
+}
+
 struct Done {};
 
 using FileHandle = int;

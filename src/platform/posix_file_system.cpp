@@ -16,13 +16,6 @@ namespace velinterp {
 namespace {
 
 template <class T>
-FileResult<T> refused(FileCondition condition) {
-  FileResult<T> result;
-  result.failure = condition;
-  return result;
-}
-
-template <class T>
 FileResult<T> refused_by_errno(bool directory_missing = false) {
   return refused<T>(file_condition_of_errno(errno, directory_missing));
 }

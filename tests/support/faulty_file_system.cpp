@@ -2,17 +2,6 @@
 
 namespace velinterp::test_support {
 
-namespace {
-
-template <class T>
-FileResult<T> refused(FileCondition condition) {
-  FileResult<T> result;
-  result.failure = condition;
-  return result;
-}
-
-}  // namespace
-
 FaultyFileSystem::FaultyFileSystem(FileSystem& wrapped, FaultPlan plan)
     : wrapped_(wrapped), plan_(plan) {}
 
