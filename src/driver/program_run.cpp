@@ -67,7 +67,8 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   // Only a run that names result files has them: any other makes not one call more.
   std::optional<ResultFiles> result_files;
   if (asks_for_result_files(settings.options))
-    result_files.emplace(channels, settings.options);
+    result_files.emplace(channels, reader, settings.options,
+                         settings.options.grid.value_or(std::string(GRID_FILE_NAME)));
   ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid,
                                    result_files ? &*result_files : nullptr},
                    deg_to_rad);

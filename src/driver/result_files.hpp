@@ -1,5 +1,6 @@
 // The result files a run writes besides the report, as the command line names them: the
-// stations as CSV (--csv), as GeoJSON (--geojson) and in the columns of a velo plot (--velo).
+// stations as CSV (--csv), as GeoJSON (--geojson), in the columns of a velo plot (--velo) and
+// as a map (--map, velocity_map_file.hpp).
 //
 // Each file is opened right after the report, under the same name rules, and refused with 70
 // when it is an input, the report or another result file, before anything is cut. Each
@@ -16,6 +17,8 @@
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
 #include "driver/command_line.hpp"
+#include "driver/velocity_map_file.hpp"
+#include "input/field_reader.hpp"
 #include "output/station_outcome.hpp"
 
 namespace velinterp {
@@ -29,7 +32,9 @@ bool asks_for_result_files(const RunOptions& options);
 
 class ResultFiles final : public StationOutcomeSink {
  public:
-  ResultFiles(ChannelTable& channels, const RunOptions& options);
+  // grid_name: the grid file the run reads, which the map reads once more.
+  ResultFiles(ChannelTable& channels, FieldReader& reader, const RunOptions& options,
+              std::string_view grid_name);
 
   void report_opened(std::string_view report_name) override;
   void headings_written(std::string_view heading, std::string_view grid_header) override;
@@ -48,10 +53,12 @@ class ResultFiles final : public StationOutcomeSink {
     std::optional<std::string> name;  // none when not asked for
   };
 
+  void open_and_begin(const ResultFile& file);
   void write(const ResultFile& file, std::string_view text, FailureLocation at);
 
   ChannelTable& channels_;
   std::array<ResultFile, 3> files_;
+  std::optional<VelocityMapFile> map_;
   bool first_station_ = true;
   std::string text_;  // the lines being written, its memory kept from station to station
 };
