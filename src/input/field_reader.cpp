@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 
 namespace velinterp {
 

@@ -1,7 +1,7 @@
 #include "input/prompt_input.hpp"
 
 #include "channels/program_end.hpp"
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 
 namespace velinterp {
 

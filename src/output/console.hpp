@@ -13,9 +13,6 @@
 
 namespace velinterp {
 
-inline constexpr int CONSOLE_COLUMNS = 80;
-inline constexpr int CONSOLE_ROWS = 25;
-
 class Console {
  public:
   explicit Console(ScreenRendering& rendering) : rendering_(rendering) {}

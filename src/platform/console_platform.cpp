@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "channels/program_end.hpp"
+#include "platform/break_flag.hpp"
 #include "platform/output_sink.hpp"
 #include "platform/pipe_key_source.hpp"
 #include "platform/plain_rendering.hpp"

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <vector>
 
-#include "channels/program_end.hpp"
+#include "platform/break_flag.hpp"
 #include "platform/cp437.hpp"
 #include "platform/terminal_session.hpp"
 

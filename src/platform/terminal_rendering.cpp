@@ -1,6 +1,5 @@
 #include "platform/terminal_rendering.hpp"
 
-#include "output/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/terminal_session.hpp"
 

@@ -1,0 +1,31 @@
+#include "platform/break_flag.hpp"
+
+#include <csignal>
+
+namespace velinterp {
+
+namespace {
+// The program's one global: a signal handler must reach it.
+volatile std::sig_atomic_t break_flag = 0;
+}  // namespace
+
+void request_break() noexcept {
+  break_flag = 1;
+}
+
+bool break_requested() noexcept {
+  return break_flag != 0;
+}
+
+void clear_break() noexcept {
+  break_flag = 0;
+}
+
+bool take_break_request() noexcept {
+  if (break_flag == 0)
+    return false;
+  break_flag = 0;
+  return true;
+}
+
+}  // namespace velinterp
