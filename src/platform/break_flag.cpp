@@ -5,7 +5,8 @@
 namespace velinterp {
 
 namespace {
-// The program's one global: a signal handler must reach it.
+// A global because the break key's signal handler must reach it; the terminal's restore state
+// (terminal_session.cpp), which the end signals reach, is the only other.
 volatile std::sig_atomic_t break_flag = 0;
 }  // namespace
 

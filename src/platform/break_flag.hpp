@@ -1,6 +1,6 @@
-// The break flag: the one piece of state shared with the outside. The break key's signal
-// handler sets it at any moment; key waits look at it to stop waiting, and the run's break
-// check (channels/program_end.hpp) takes it at the check points.
+// The break flag, which the break key's signal handler sets at any moment. Key waits look at it
+// to stop waiting; the run's break check (channels/program_end.hpp) takes it at the check
+// points.
 #pragma once
 
 namespace velinterp {
