@@ -23,6 +23,7 @@
 #include "channels/printer_line.hpp"
 #include "channels/run_error.hpp"
 #include "platform/file_system.hpp"
+#include "platform/line_end.hpp"
 
 namespace velinterp {
 
@@ -106,7 +107,7 @@ class ChannelTable {
   void end_channel_line(ChannelNumber number, FailureLocation at);
 
   // The line end written to a file or to standard output: CR LF.
-  static constexpr std::string_view FILE_LINE_END = "\r\n";
+  static constexpr std::string_view FILE_LINE_END = CR_LF;
   // One piece of a line and the calling place that a failure while writing it names.
   struct LinePiece {
     std::string_view bytes;

@@ -1,13 +1,11 @@
 #include "platform/key_decoder.hpp"
 
+#include "platform/line_end.hpp"
 #include "platform/utf8_sequence.hpp"
 
 namespace velinterp {
 
 namespace {
-
-constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
-constexpr std::uint8_t LINE_FEED = 0x0A;
 
 Key character_key(std::uint8_t code) {
   return Key{code, false};
