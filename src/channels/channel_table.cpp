@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channels/device_names.hpp"
+#include "platform/name_resolution.hpp"
 
 namespace velinterp {
 
@@ -27,12 +28,7 @@ FileResult<std::size_t> write_nothing(FileSystem& file_system, FileHandle handle
 }  // namespace
 
 std::string prepare_file_name(std::string_view name, FailureLocation at) {
-  std::string prepared(name.substr(0, MAX_FILE_NAME_LENGTH));
-  for (char& c : prepared) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  const std::string prepared = upper_case_letters(name.substr(0, MAX_FILE_NAME_LENGTH));
   if (prepared.empty() || prepared.find_first_of("*?") != std::string::npos) {
     raise_run_error(FAILURE_BAD_FILE_NAME, at);
   }
