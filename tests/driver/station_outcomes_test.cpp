@@ -10,7 +10,7 @@
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
 #include "input/field_reader.hpp"
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 #include "input/prompt_input.hpp"
 #include "interpolation/geocentric_rotation.hpp"
 #include "interpolation/grid_scan.hpp"
