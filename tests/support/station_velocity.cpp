@@ -2,7 +2,7 @@
 
 #include "channels/channel_table.hpp"
 #include "input/field_reader.hpp"
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 #include "interpolation/geocentric_rotation.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
