@@ -2,10 +2,10 @@
 
 #include "channels/channel_table.hpp"
 #include "input/field_reader.hpp"
-#include "numeric/number_text.hpp"
 #include "interpolation/geocentric_rotation.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
+#include "numeric/number_text.hpp"
 #include "platform/posix_file_system.hpp"
 
 namespace velinterp::test_support {
