@@ -44,13 +44,13 @@ void ResultFiles::open_and_begin(const ResultFile& file) {
   channels_.protect_from_output(*file.name);
   switch (file.format) {
     case Format::csv:
-      write(file, csv_header_row(), file.first_lines_at);
+      channels_.write_channel_bytes(file.channel, csv_header_row(), file.first_lines_at);
       break;
     case Format::geojson:
-      write(file, GEOJSON_START, file.first_lines_at);
+      channels_.write_channel_bytes(file.channel, GEOJSON_START, file.first_lines_at);
       break;
     case Format::velo:
-      write(file, VELO_HEADER, file.first_lines_at);
+      channels_.write_channel_bytes(file.channel, VELO_HEADER, file.first_lines_at);
       break;
   }
 }
@@ -76,7 +76,7 @@ void ResultFiles::station_written(const StationOutcome& outcome) {
         append_velo_line(text_, outcome);
         break;
     }
-    write(file, text_, file.station_at);
+    channels_.write_channel_bytes(file.channel, text_, file.station_at);
   }
   first_station_ = false;
   if (map_)
@@ -88,15 +88,11 @@ void ResultFiles::stations_ended() {
     if (!file.name)
       continue;
     if (file.format == Format::geojson)
-      write(file, GEOJSON_END, AT_WRITE_GEOJSON_END);
+      channels_.write_channel_bytes(file.channel, GEOJSON_END, AT_WRITE_GEOJSON_END);
     channels_.close_channel(file.channel, file.close_at);
   }
   if (map_)
     map_->write_and_close();
-}
-
-void ResultFiles::write(const ResultFile& file, std::string_view text, FailureLocation at) {
-  channels_.write_channel_bytes(file.channel, text, at);
 }
 
 }  // namespace velinterp

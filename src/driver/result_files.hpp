@@ -54,7 +54,6 @@ class ResultFiles final : public StationOutcomeSink {
   };
 
   void open_and_begin(const ResultFile& file);
-  void write(const ResultFile& file, std::string_view text, FailureLocation at);
 
   ChannelTable& channels_;
   std::array<ResultFile, 3> files_;
