@@ -58,12 +58,15 @@ using FileHandle = int;
 enum class FileAccess { read_only, write_only };
 
 // Identity and state of an open file: equal identities are the same file; a changed size,
-// modification time or identity means the file was replaced or rewritten.
+// modification time, change time or identity means the file was replaced or rewritten. The
+// change time is the one a writer cannot put back: a file rewritten in place with its size
+// and modification time restored still shows it.
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
   bool operator==(const FileStamp&) const = default;
   bool same_file(const FileStamp& other) const {
     return device == other.device && inode == other.inode;

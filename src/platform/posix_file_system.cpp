@@ -39,13 +39,18 @@ int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+std::int64_t nanoseconds_of(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
+         static_cast<std::int64_t>(time.tv_nsec);
+}
+
 FileStamp stamp_of(const struct stat& status) {
   FileStamp stamp;
   stamp.device = static_cast<std::uint64_t>(status.st_dev);
   stamp.inode = static_cast<std::uint64_t>(status.st_ino);
   stamp.size = static_cast<std::uint64_t>(status.st_size);
-  stamp.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
-                      static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  stamp.modified_ns = nanoseconds_of(status.st_mtim);
+  stamp.changed_ns = nanoseconds_of(status.st_ctim);
   return stamp;
 }
 
