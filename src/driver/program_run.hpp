@@ -7,6 +7,8 @@
 // question; 1 after a failure report, so that a script can tell a failed run from a good one.
 #pragma once
 
+#include <optional>
+
 #include "interpolation/grid_scan.hpp"
 #include "output/line_printing.hpp"
 #include "platform/character_devices.hpp"
@@ -28,6 +30,9 @@ struct RunSettings {
   LineWriting line_writing = {};
   // Whether the grid may be kept in memory between stations.
   GridKeeping grid_keeping = {};
+  // The file the keys are read from, when they come from a file rather than a terminal: the
+  // report may not be opened on it (70).
+  std::optional<FileHandle> key_file = {};
 };
 
 // One whole run of the dialogue; returns the exit status.

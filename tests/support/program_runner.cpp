@@ -100,6 +100,13 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
   const std::string directory = settings.directory.string();
 
   Pipe input = make_pipe();
+  if (!settings.input_file.empty()) {
+    close_if_open(input.read_end);
+    close_if_open(input.write_end);
+    input.read_end = open(settings.input_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input.read_end < 0)
+      throw std::runtime_error("the input file cannot be opened");
+  }
   Pipe output = make_pipe();
   Pipe error = make_pipe();
   const pid_t child = fork();
