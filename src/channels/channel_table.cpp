@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channels/device_names.hpp"
+#include "channels/program_end.hpp"
 
 namespace velinterp {
 
@@ -11,6 +12,18 @@ namespace {
 
 [[noreturn]] void raise_file_failure(FileCondition condition, FailureLocation at) {
   raise_run_error(file_system_failure_number(condition), at);
+}
+
+// An open that waits (a FIFO waiting for its other end) is a wait like a key wait: the break
+// key ends the program there, and any other signal lets the open go on waiting.
+template <class Open>
+auto open_breakably(Open open) {
+  for (;;) {
+    auto opened = open();
+    if (opened.failure != FileCondition::interrupted)
+      return opened;
+    check_break();
+  }
 }
 
 // A character device read in raw transfer, whose modes are put back before it is closed.
@@ -75,6 +88,7 @@ FailureNumber file_system_failure_number(FileCondition condition) {
       return FAILURE_BAD_FILE_NAME;
     case FileCondition::none:  // a refusal without a code
     case FileCondition::invalid_handle:
+    case FileCondition::interrupted:  // waits end only by the break key
       return FAILURE_UNEXPECTED_SYSTEM_CODE;
   }
   return FAILURE_UNEXPECTED_SYSTEM_CODE;
@@ -186,8 +200,8 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
   if (start == InputStart::on_demand) {
     // The file's kind and stamp come with the open, so that a file opened only to learn
     // whether it changed costs no further call.
-    const FileResult<OpenedFile> opened =
-        file_system_.open_existing_described(name, FileAccess::read_only);
+    const FileResult<OpenedFile> opened = open_breakably(
+        [&] { return file_system_.open_existing_described(name, FileAccess::read_only); });
     if (!opened.ok()) {
       raise_file_failure(opened.failure, at);
     }
@@ -197,11 +211,13 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
     if (record.kind == ChannelKind::disk_file)
       stamp = opened.value.stamp;
   } else {
-    FileResult<FileHandle> opened =
-        file_system_.open_existing(name, output ? FileAccess::write_only : FileAccess::read_only);
+    FileResult<FileHandle> opened = open_breakably([&] {
+      return file_system_.open_existing(name,
+                                        output ? FileAccess::write_only : FileAccess::read_only);
+    });
     existed = opened.ok();
     if (output && opened.failure == FileCondition::file_not_found) {
-      opened = file_system_.create(name);
+      opened = open_breakably([&] { return file_system_.create(name); });
     }
     if (!opened.ok()) {
       raise_file_failure(opened.failure, at);

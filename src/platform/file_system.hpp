@@ -34,6 +34,8 @@ enum class FileCondition {
   memory_blocks_damaged,  // 241
   disk_full,              // 61
   bad_name,               // 64 (a name too long for the file system)
+  // A signal ended the wait of an open (a FIFO without its partner); the open may be made again.
+  interrupted,
 };
 
 template <class T>
@@ -84,7 +86,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file; file_not_found when there is none.
+  // Opens an existing file; file_not_found when there is none. An open that waits (a FIFO
+  // waits for its other end) and is interrupted by a signal reports interrupted.
   virtual FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) = 0;
   // Creates an empty file (normal attributes) open for writing.
   virtual FileResult<FileHandle> create(std::string_view name) = 0;
