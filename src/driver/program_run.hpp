@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "driver/command_line.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "output/line_printing.hpp"
 #include "platform/character_devices.hpp"
@@ -30,6 +31,8 @@ struct RunSettings {
   LineWriting line_writing = {};
   // Whether the grid may be kept in memory between stations.
   GridKeeping grid_keeping = {};
+  // What the command line asked for.
+  RunOptions options = {};
   // The file the keys are read from, when they come from a file rather than a terminal: the
   // report may not be opened on it (70).
   std::optional<FileHandle> key_file = {};
