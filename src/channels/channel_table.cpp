@@ -268,6 +268,10 @@ void ChannelTable::refuse_overwriting_an_input(const ChannelRecord& output, cons
         record.kind == ChannelKind::disk_file) {
       refuse_if_target(file_system_.stamp(record.handle));
     }
+    // Nor does one output cut off another: the report or a result file written so far.
+    if (&record != &output && record.output_file && record.output_file->same_file(target)) {
+      raise_run_error(FAILURE_PERMISSION_DENIED, at);
+    }
   }
   // A protected name that resolves to no file protects nothing.
   for (const std::string& name : protected_names_) {

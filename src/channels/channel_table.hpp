@@ -131,7 +131,8 @@ class ChannelTable {
   // open the file that this name resolves to (the grid file), so that a report name typed by
   // mistake cannot destroy an input. Files open on input channels are protected the same way,
   // and an open for input fails with 70 when it finds a file open for output: the program never
-  // reads what it writes.
+  // reads what it writes. An open for output fails with 70 as well when it finds a file open
+  // for output on another channel.
   void protect_from_output(std::string_view name);
   // The same for a file the program reads without a channel: the keys on standard input.
   void protect_open_file_from_output(FileHandle handle);

@@ -25,23 +25,18 @@ ResultFiles::ResultFiles(ChannelTable& channels, FieldReader& reader, const RunO
     map_.emplace(channels, reader, *options.map, std::string(grid_name));
 }
 
-void ResultFiles::report_opened(std::string_view report_name) {
-  // From here on an output open of the report, or of a result file opened before, fails
-  // with 70 as an open of an input does.
-  channels_.protect_from_output(report_name);
+// The channel table refuses a result file that is an input, the report or another one.
+void ResultFiles::report_opened() {
   for (const ResultFile& file : files_) {
     if (file.name)
       open_and_begin(file);
   }
-  if (map_) {
+  if (map_)
     map_->open();
-    channels_.protect_from_output(map_->name());
-  }
 }
 
 void ResultFiles::open_and_begin(const ResultFile& file) {
   channels_.open_channel(*file.name, file.channel, ChannelDirection::output, file.open_at);
-  channels_.protect_from_output(*file.name);
   switch (file.format) {
     case Format::csv:
       channels_.write_channel_bytes(file.channel, csv_header_row(), file.first_lines_at);

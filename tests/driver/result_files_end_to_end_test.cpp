@@ -354,6 +354,7 @@ TEST(ResultFilesRefused, EachFailsWithItsNumberAtItsOpenAndLeavesTheInputsWhole)
     const char* what;
     std::vector<std::string> arguments;
     std::string_view failure;
+    bool keys_from_file = false;  // keyboard mode, the answers in answers.txt on standard input
   };
   const RefusalCase CASES[] = {
       {"the report", {"--csv", "report.txt"}, "Error 70 at pgm-ctr: 766"},
@@ -367,23 +368,30 @@ TEST(ResultFilesRefused, EachFailsWithItsNumberAtItsOpenAndLeavesTheInputsWhole)
        "Error 70 at pgm-ctr: 775"},
       {"a folder that does not exist", {"--csv", "missing/out.csv"}, "Error 76 at pgm-ctr: 766"},
       {"a full device", {"--velo", "/dev/full"}, "Error 61 at pgm-ctr: 773"},
+      {"the file the keys come from", {"--map", "answers.txt"}, "Error 70 at pgm-ctr: 775", true},
   };
+  const std::string answers = "k\nreport.txt\nTyped\nZIMM, 46.877, 7.465\nEND\n";
   const std::string stations = "Stations\r\nZIMM, 46.877, 7.465\r\n";
   for (const RefusalCase& c : CASES) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write_file("velogrid.txt", test_grid());
     dir.write_file("stations.txt", stations);
+    dir.write_file("answers.txt", answers);
     ProgramRunSettings settings;
     settings.directory = dir.path();
     settings.arguments = c.arguments;
-    settings.input = "stations.txt\nreport.txt\n";
+    if (c.keys_from_file)
+      settings.input_file = dir / "answers.txt";
+    else
+      settings.input = "stations.txt\nreport.txt\n";
     const ProgramRun run = test_support::run_built_program(settings);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.out.find(c.failure), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("END"), std::string::npos);
     EXPECT_EQ(dir.read_file("stations.txt"), stations);
     EXPECT_EQ(dir.read_file("velogrid.txt"), test_grid());
+    EXPECT_EQ(dir.read_file("answers.txt"), answers);
   }
 }
 
