@@ -77,10 +77,12 @@ std::string hex_of(std::string_view bytes) {
   return text;
 }
 
-// Reads the three files as a user's script does and prints one line per station and file:
-// the file's tag, the name's UTF-8 as hex, then every number as float.hex() and the flags.
+// Reads the files as a user's script does and prints one line per station and file: the
+// file's tag, the name's UTF-8 as hex, then every number as float.hex() and the flags. The map
+// must be a well-formed SVG document with the grid's header line in it.
 constexpr std::string_view READ_BACK_SCRIPT = R"(
 import csv, json, sys
+import xml.etree.ElementTree as ElementTree
 
 NUMBER_KEYS = ['latitude_deg', 'longitude_deg', 'north_m_per_a', 'east_m_per_a',
                'x_m_per_a', 'y_m_per_a', 'z_m_per_a']
@@ -113,6 +115,12 @@ for feature in doc['features']:
     lon, lat = feature['geometry']['coordinates']
     print('json', p['name'].encode().hex(), *[h(p[k]) for k in NUMBER_KEYS],
           p['grid_points'], 'true' if p['no_grid_point'] else 'false', h(lon), h(lat))
+
+svg = ElementTree.parse('out.svg').getroot()
+if svg.tag != '{http://www.w3.org/2000/svg}svg':
+    sys.exit('not an SVG picture: %s' % svg.tag)
+if 'Test grid for the result files' not in ''.join(svg.itertext()):
+    sys.exit('the map has not the grid header')
 
 with open('out.velo', encoding='utf-8') as f:
     for line in f:
