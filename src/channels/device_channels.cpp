@@ -7,6 +7,7 @@
 
 #include "channels/channel_table.hpp"
 #include "channels/device_names.hpp"
+#include "channels/key_wait.hpp"
 #include "channels/program_end.hpp"
 #include "channels/serial_parameters.hpp"
 #include "platform/line_end.hpp"
@@ -118,27 +119,21 @@ void ChannelTable::open_named_device(ChannelRecord& record, ChannelKind kind, in
   }
 }
 
-// A key wait like the typed-line editor's: the break key acts here, and what the screen shows
-// reaches it before the program waits.
+// The typed-line editor's key wait (wait_for_key): the break key acts here, and what the screen
+// shows reaches it before the program waits.
 std::optional<std::uint8_t> ChannelTable::fetch_key_byte(ChannelRecord& record) {
   if (record.pending_scan_code) {
     const std::uint8_t scan_code = *record.pending_scan_code;
     record.pending_scan_code.reset();
     return hold_byte(record, scan_code);
   }
-  std::optional<Key> key;
-  while (!key) {
-    if (break_requested()) {
-      devices_.keys->discard_typed_ahead();
-    }
-    check_break();
-    if (devices_.screen != nullptr) {
-      devices_.screen->flush();
-    }
-    key = devices_.keys->next_key();
-    if (!key && !break_requested()) {
-      return std::nullopt;  // the keys have ended
-    }
+  ScreenWriter* const screen = devices_.screen;
+  const std::optional<Key> key = wait_for_key(*devices_.keys, [screen] {
+    if (screen != nullptr)
+      screen->flush();
+  });
+  if (!key) {
+    return std::nullopt;  // the keys have ended
   }
   if (key->code == 0) {
     record.pending_scan_code = key->left_arrow ? LEFT_ARROW_SCAN_CODE : UNKNOWN_SCAN_CODE;
