@@ -13,7 +13,7 @@ struct LandOutline {
   // Antarctica's outline goes once round the south pole: its last point lies a full turn east
   // or west of its first, and the land it bounds is closed along the pole.
   bool round_south_pole = false;
-  // Degrees. The longitudes of an outline across the date line run on past 180 or -180, so
+  // Degrees. The longitudes of an outline across the date line run on past 180, so
   // that neighbouring points are neighbours on a plane map.
   std::vector<GeoPoint> points;
   MapExtent bounds;  // of the points, longitudes as they are

@@ -9,8 +9,8 @@ vector data unchanged in shape:
     python3 src/output/coastlines/make_land_outlines.py package/land-110m.json
 
 The outlines are turned from the sphere into the plane of a plate carrée map: an outline that
-crosses the date line keeps going east or west past 180 degrees instead of jumping back (so
-Chukotka lies east of 180), and the outline of Antarctica, which goes once round the south
+crosses the date line keeps going east past 180 degrees instead of jumping back (so
+Chukotka lies east of 180: every outline starts west of 180), and the outline of Antarctica, which goes once round the south
 pole, is marked so that a map closes it along the pole. Coordinates are kept in hundredths of
 a degree (half a kilometre at most, far below what a 1:110 million drawing shows), each point
 as the change from the one before.
@@ -36,7 +36,7 @@ HEADER = """\
 // Each outline: its kind (0 a closed ring, 1 a ring once round the south pole), its number of
 // points, the first point's longitude and latitude, then for each further point its change
 // in longitude and latitude from the one before; all in hundredths of a degree. Longitudes
-// run on past 180 or -180 where an outline crosses the date line.
+// run on past 180 where an outline crosses the date line; every outline starts west of 180.
 """
 
 
@@ -77,6 +77,10 @@ def planar_outline(points):
         point = (round(longitude * UNITS_PER_DEGREE), round(latitude * UNITS_PER_DEGREE))
         if not outline or outline[-1] != point:
             outline.append(point)
+    # The whole outline moved by whole turns so that its west end lies in [-180, 180).
+    west = min(x for x, _ in outline)
+    turns = (west + 180 * UNITS_PER_DEGREE) // (360 * UNITS_PER_DEGREE)
+    outline = [(x - turns * 360 * UNITS_PER_DEGREE, y) for x, y in outline]
     turn = outline[-1][0] - outline[0][0]
     if turn == 0:
         return CLOSED_RING, outline
