@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "browser/browser_screenshot.hpp"
-#include "browser/png_image.hpp"
+#include "browser/map_probes.hpp"
 #include "output/map_style.hpp"
 #include "output/velocity_map.hpp"
 #include "support/temp_dir.hpp"
@@ -17,14 +17,12 @@
 namespace velinterp {
 namespace {
 
-using test_support::colour_distance;
+using test_support::EXACT_TOLERANCE;
+using test_support::nearest_colour;
+using test_support::pixels_of_colour;
 using test_support::PngImage;
+using test_support::SOLID_TOLERANCE;
 using test_support::TempDir;
-
-// Anti-aliasing mixes a mark's colour with what lies below at its edges; inside a mark the
-// colour is its own within a few steps.
-constexpr int SOLID_TOLERANCE = 40;
-constexpr int EXACT_TOLERANCE = 8;
 
 struct MapCase {
   std::string_view what;
@@ -90,26 +88,6 @@ std::vector<MapCase> map_cases() {
   return cases;
 }
 
-// The smallest colour distance to the colour in the 3 by 3 pixels round a place.
-int nearest_colour(const PngImage& image, MapPixel place, MapColour colour) {
-  const int x = static_cast<int>(std::floor(place.x));
-  const int y = static_cast<int>(std::floor(place.y));
-  int nearest = 255;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      nearest = std::min(nearest, colour_distance(image.at(x + dx, y + dy), colour));
-  return nearest;
-}
-
-int pixels_of_colour(const PngImage& image, MapColour colour, int tolerance) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (colour_distance(image.at(x, y), colour) <= tolerance)
-        ++count;
-  return count;
-}
-
 class VelocityMapInBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,12 +99,7 @@ class VelocityMapInBrowser : public ::testing::Test {
 
   PngImage shown(const MapContent& content, const VelocityMapLayout& layout) {
     dir_.write_file("map.svg", render_velocity_map(content));
-    const auto shot = test_support::take_screenshot(
-        *chromium_, dir_ / "map.svg", dir_ / "map.png", static_cast<int>(layout.picture_width),
-        static_cast<int>(layout.picture_height), dir_.path());
-    if (!shot.taken)
-      throw std::runtime_error("no screenshot: " + shot.log);
-    return PngImage(dir_ / "map.png");
+    return test_support::draw_in_browser(*chromium_, dir_ / "map.svg", layout, dir_.path());
   }
 
   std::optional<std::filesystem::path> chromium_;
@@ -140,28 +113,7 @@ TEST_F(VelocityMapInBrowser, MarkersAndArrowTipsStandAtTheirProjectedPixels) {
     const PngImage image = shown(c.content, layout);
     ASSERT_EQ(image.width(), static_cast<int>(layout.picture_width));
     ASSERT_EQ(image.height(), static_cast<int>(layout.picture_height));
-    const double scale = layout.pixels_per_metre_per_year;
-    for (const MapStation& s : c.content.stations) {
-      SCOPED_TRACE(s.name);
-      const MapPixel at = layout.projection.project({s.latitude, s.longitude});
-      if (s.grid_points == 0) {
-        EXPECT_LE(nearest_colour(image, at, MAP_NO_GRID_COLOUR), SOLID_TOLERANCE);
-        continue;
-      }
-      EXPECT_LE(nearest_colour(image, at, MAP_STATION_COLOUR), SOLID_TOLERANCE);
-      const MapPixel offset{s.east * scale, -s.north * scale};
-      const double length = std::hypot(offset.x, offset.y);
-      const MapPixel unit{offset.x / length, offset.y / length};
-      const MapPixel tip{at.x + offset.x, at.y + offset.y};
-      const MapPixel in_head{tip.x - 5.0 * unit.x, tip.y - 5.0 * unit.y};
-      const MapPixel past_tip{tip.x + 4.0 * unit.x, tip.y + 4.0 * unit.y};
-      const MapPixel mid_shaft{at.x + 0.5 * offset.x, at.y + 0.5 * offset.y};
-      EXPECT_LE(nearest_colour(image, in_head, MAP_STATION_ARROW_COLOUR), SOLID_TOLERANCE);
-      EXPECT_LE(nearest_colour(image, mid_shaft, MAP_STATION_ARROW_COLOUR), SOLID_TOLERANCE);
-      EXPECT_GT(colour_distance(image.at(int(std::floor(past_tip.x)), int(std::floor(past_tip.y))),
-                                MAP_STATION_ARROW_COLOUR),
-                SOLID_TOLERANCE);
-    }
+    test_support::expect_stations_where_projected(image, c.content, layout);
   }
 }
 
