@@ -52,6 +52,9 @@ constexpr double LATITUDE_LINE_SPACING = 50.0;   // px at least
 constexpr double LONGITUDE_LINE_SPACING = 90.0;  // px at least
 constexpr double GRATICULE_WIDTH = 0.7;
 constexpr double GRATICULE_LABEL_FONT_SIZE = 11.0;
+// The land outlines are generalised to some ten kilometres: on a smaller map they would
+// put the coast visibly in the wrong place, so such a map shows none.
+constexpr double SMALLEST_MAP_WITH_COASTLINES_DEG = 1.0;
 // Outlines are cut a little outside the frame, so no cut edge shows.
 constexpr double CLIP_ROOM = 2.0;
 
@@ -296,14 +299,24 @@ std::vector<MapPixel> MapDrawing::projected(const std::vector<GeoPoint>& points,
   return pixels;
 }
 
+bool coastlines_shown(const MapProjection& projection) {
+  const MapExtent& extent = projection.extent();
+  const double ground_height = extent.north - extent.south;
+  const double ground_width = (extent.east - extent.west) * projection.longitude_factor();
+  return std::min(ground_height, ground_width) >= SMALLEST_MAP_WITH_COASTLINES_DEG;
+}
+
 void MapDrawing::write_land_and_sea() {
+  const bool coastlines = coastlines_shown(projection_);
   svg_.raw("<rect");
   svg_.attribute("x", frame_.left);
   svg_.attribute("y", frame_.top);
   svg_.attribute("width", projection_.width());
   svg_.attribute("height", projection_.height());
-  svg_.attribute("fill", MAP_SEA_COLOUR);
+  svg_.attribute("fill", coastlines ? MAP_SEA_COLOUR : MAP_PLAIN_COLOUR);
   svg_.raw("/>\n");
+  if (!coastlines)
+    return;
   const std::vector<LandOutline> outlines = land_outlines();
   write_land(outlines);
   write_coastlines(outlines);
@@ -637,7 +650,10 @@ void MapDrawing::write_legend() {
   }
   start_text(layout_.picture_width - 8.0, layout_.picture_height - 8.0, CREDIT_FONT_SIZE,
              MAP_GRID_ARROW_COLOUR);
-  svg_.raw(" text-anchor=\"end\">Land: Natural Earth</text>\n");
+  svg_.raw(coastlines_shown(projection_)
+               ? " text-anchor=\"end\">Land: Natural Earth</text>\n"
+               : " text-anchor=\"end\">No coastlines: Natural Earth 1:110m is too coarse for a "
+                 "map this small</text>\n");
 }
 
 }  // namespace

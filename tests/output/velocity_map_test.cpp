@@ -133,6 +133,18 @@ TEST(VelocityMap, GridVelocitiesAreThinnedToAReadableNumber) {
   EXPECT_LT(grid_nodes_drawn, content.grid_nodes.size() / 5);
 }
 
+TEST(VelocityMap, CoastlinesShowOnMapsTheirScaleSuits) {
+  const std::string region = render_velocity_map(european_run());
+  EXPECT_NE(region.find(">Land: Natural Earth<"), std::string::npos);
+  EXPECT_NE(region.find("fill=\"#f3efe4\""), std::string::npos);
+  // Stations within a few kilometres: the 1:110m outlines would be kilometres off.
+  MapContent city;
+  city.stations = {{"A", 55.68, 12.57, 0.015, 0.02, 4}, {"B", 55.62, 12.60, 0.015, 0.02, 4}};
+  const std::string small = render_velocity_map(city);
+  EXPECT_EQ(small.find("fill=\"#f3efe4\""), std::string::npos);
+  EXPECT_NE(small.find("No coastlines: Natural Earth 1:110m is too coarse"), std::string::npos);
+}
+
 TEST(VelocityMap, EmptyRunIsAMapOfTheWholeEarth) {
   MapContent content;
   const VelocityMapLayout layout = layout_velocity_map(content);
