@@ -1,9 +1,9 @@
 #include "channels/channel_table.hpp"
 
 #include <algorithm>
-#include <new>
 
 #include "channels/device_names.hpp"
+#include "channels/exhausted_memory.hpp"
 
 namespace velinterp {
 
@@ -117,12 +117,15 @@ void ChannelTable::protect_from_output(std::string_view name) {
 
 void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
                                 ChannelDirection direction, FailureLocation at) {
-  open_record(name, number, direction, InputStart::read_first_block, at);
+  fail_at_on_exhausted_memory(
+      at, [&] { return open_record(name, number, direction, InputStart::read_first_block, at); });
 }
 
 std::optional<FileStamp> ChannelTable::open_input_unread(std::string_view name,
                                                          ChannelNumber number, FailureLocation at) {
-  return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  return fail_at_on_exhausted_memory(at, [&] {
+    return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  });
 }
 
 void ChannelTable::read_first_block(ChannelNumber number, FailureLocation at) {
@@ -151,11 +154,7 @@ std::optional<FileStamp> ChannelTable::open_record(std::string_view name, Channe
   if (is_open(number)) {
     raise_run_error(FAILURE_CHANNEL_ALREADY_OPEN, at);
   }
-  try {
-    records_.emplace_front();
-  } catch (const std::bad_alloc&) {
-    raise_run_error(FAILURE_NO_MEMORY, at);
-  }
+  records_.emplace_front();
   ChannelRecord& record = records_.front();
   record.number = number;
   record.direction = direction;
@@ -407,7 +406,7 @@ std::optional<std::uint8_t> ChannelTable::fetch_byte(ChannelRecord& record, Fail
 std::size_t ChannelTable::refill(ChannelRecord& record, FailureLocation at) {
   // A disk file's buffer is made at its first read.
   if (record.buffer.empty()) {
-    record.buffer.resize(input_buffer_size_);
+    fail_at_on_exhausted_memory(at, [&] { record.buffer.resize(input_buffer_size_); });
   }
   const std::uint64_t position = record.buffer_start + record.buffer_index;
   record.buffer_start = position;

@@ -74,7 +74,9 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
     show_failure(console, error);
     status = EXIT_STATUS_FAILURE_REPORTED;
   } catch (const std::bad_alloc&) {
-    show_failure(console, RunError{FAILURE_NO_MEMORY, flow.last_location()});
+    // Every fallible place turns exhausted memory into failure 7 at itself; this is the net
+    // under a place that would not.
+    show_failure(console, RunError{FAILURE_NO_MEMORY, AT_PLACE_UNNAMED});
     status = EXIT_STATUS_FAILURE_REPORTED;
   }
   close_channels_quietly(channels);
