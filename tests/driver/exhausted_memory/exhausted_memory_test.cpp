@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "channels/failure_locations.hpp"
-#include "channels/failure_report.hpp"
-#include "channels/program_end.hpp"
 #include "driver/program_run.hpp"
 #include "failing_allocator.hpp"
+#include "output/failure_report.hpp"
+#include "platform/break_flag.hpp"
 #include "platform/posix_file_system.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
@@ -50,6 +50,7 @@ struct Dialogue {
   // The calling places at which the run's allocations fail, in the order of the allocations,
   // each place once for a stretch of allocations failing at it.
   std::vector<FailureLocation> failing_places;
+  RunOptions options = {};
 };
 
 class ExhaustedMemory : public ::testing::Test {
@@ -71,13 +72,15 @@ class ExhaustedMemory : public ::testing::Test {
 
   // One run of the dialogue with the allocation numbered fail_at refused (0: none).
   RunOutcome run(const Dialogue& dialogue, std::size_t fail_at) {
-    std::filesystem::remove(dir / REPORT_NAME);
+    for (const char* written : {"report.txt", "out.csv", "out.geojson", "out.velo", "out.svg"})
+      std::filesystem::remove(dir / written);
     PosixFileSystem disk;
     RecordingRendering screen;
     screen.reserve_transcript(TRANSCRIPT_ROOM);
     ScriptedKeySource keys(dialogue.answers);
     RunSettings settings;
     settings.grid_keeping = dialogue.grid_keeping;
+    settings.options = dialogue.options;
     RunOutcome outcome;
     test_support::arm_allocation_failure(fail_at);
     outcome.status = run_velinterp(disk, screen, keys, settings);
@@ -112,6 +115,15 @@ std::optional<FailureLocation> failure_seven_location(std::string_view console) 
   if (failure_message(RunError{7, location}) != message)
     return std::nullopt;
   return location;
+}
+
+RunOptions every_result_file() {
+  RunOptions options;
+  options.csv = "out.csv";
+  options.geojson = "out.geojson";
+  options.velo = "out.velo";
+  options.map = "out.svg";
+  return options;
 }
 
 TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
@@ -149,6 +161,47 @@ TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
         AT_STATION_LINE_PIECES[8], AT_SCREEN_STATION_LINE, AT_OPEN_GRID_FOR_SCAN, AT_TYPED_STATION,
         AT_OPEN_GRID_FOR_SCAN}},
       {"stop", "n\rand a long acknowledgement\r", {}, {AT_TYPED_ACKNOWLEDGEMENT}},
+      // The result files as the report: opens (the first with the report's protection), the
+      // CSV header, each station's rows, and the map's content, kept until the map is written
+      // after the grid's nodes are read for it.
+      {"file mode with every result file",
+       "stations.txt\rreport.txt\r",
+       {},
+       {AT_OPEN_COORDINATES,
+        AT_OPEN_REPORT,
+        AT_OPEN_CSV,
+        AT_WRITE_CSV_HEADER,
+        AT_OPEN_GEOJSON,
+        AT_OPEN_VELO,
+        AT_OPEN_MAP,
+        AT_READ_COORDINATES_HEADER,
+        AT_OPEN_GRID_FOR_HEADER,
+        AT_READ_GRID_HEADER_FOR_REPORT,
+        AT_WRITE_MAP,
+        AT_OPEN_GRID_FOR_SCAN,
+        AT_READ_GRID_HEADER_IN_SCAN,
+        AT_STATION_LINE_PIECES[0],
+        AT_STATION_LINE_PIECES[1],
+        AT_STATION_LINE_PIECES[2],
+        AT_STATION_LINE_PIECES[4],
+        AT_STATION_LINE_PIECES[8],
+        AT_WRITE_CSV_ROW,
+        AT_WRITE_GEOJSON_FEATURE,
+        AT_WRITE_MAP,
+        AT_OPEN_GRID_FOR_SCAN,
+        AT_WRITE_MAP,
+        AT_READ_STATION_NAME,
+        AT_OPEN_GRID_FOR_SCAN,
+        AT_WRITE_CSV_ROW,
+        AT_WRITE_GEOJSON_FEATURE,
+        AT_WRITE_VELO_LINE,
+        AT_WRITE_MAP,
+        AT_OPEN_GRID_FOR_SCAN,
+        AT_WRITE_MAP,
+        AT_OPEN_GRID_FOR_MAP,
+        AT_READ_GRID_FOR_MAP,
+        AT_WRITE_MAP},
+       every_result_file()},
   };
   for (const Dialogue& dialogue : dialogues) {
     SCOPED_TRACE(dialogue.name);
@@ -181,6 +234,9 @@ TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
       if (places.empty() || places.back() != *location)
         places.push_back(*location);
     }
+    for (auto p : places)
+      std::printf("%d, ", p);
+    std::printf("\n");
     EXPECT_EQ(places, dialogue.failing_places);
   }
 }
