@@ -12,6 +12,7 @@
 #include "driver/program_run.hpp"
 #include "platform/posix_file_system.hpp"
 #include "support/faulty_file_system.hpp"
+#include "support/forwarding_file_system.hpp"
 #include "support/program_runner.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
@@ -150,38 +151,19 @@ TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation)
 // ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
 
 // Passes every call on, and removes the grid file just before the chosen open of it.
-class GridRemovingFileSystem final : public FileSystem {
+class GridRemovingFileSystem final : public test_support::ForwardingFileSystem {
  public:
   GridRemovingFileSystem(FileSystem& wrapped, std::filesystem::path grid, int removing_open)
-      : wrapped_(wrapped), grid_(std::move(grid)), removing_open_(removing_open) {}
+      : ForwardingFileSystem(wrapped), grid_(std::move(grid)), removing_open_(removing_open) {}
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
     before_open(name);
-    return wrapped_.open_existing(name, access);
+    return ForwardingFileSystem::open_existing(name, access);
   }
   FileResult<OpenedFile> open_existing_described(std::string_view name,
                                                  FileAccess access) override {
     before_open(name);
-    return wrapped_.open_existing_described(name, access);
-  }
-  FileResult<FileHandle> create(std::string_view name) override { return wrapped_.create(name); }
-  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
-    return wrapped_.set_position(handle, offset);
-  }
-  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
-    return wrapped_.read(handle, into, size);
-  }
-  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
-                                std::size_t size) override {
-    return wrapped_.write(handle, from, size);
-  }
-  FileResult<Done> close(FileHandle handle) override { return wrapped_.close(handle); }
-  bool is_character_device(FileHandle handle) override {
-    return wrapped_.is_character_device(handle);
-  }
-  FileResult<FileStamp> stamp(FileHandle handle) override { return wrapped_.stamp(handle); }
-  FileResult<FileStamp> stamp_of_name(std::string_view name) override {
-    return wrapped_.stamp_of_name(name);
+    return ForwardingFileSystem::open_existing_described(name, access);
   }
 
  private:
@@ -190,7 +172,6 @@ class GridRemovingFileSystem final : public FileSystem {
       std::filesystem::remove(grid_);
   }
 
-  FileSystem& wrapped_;
   std::filesystem::path grid_;
   int removing_open_;
   int grid_opens_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/posix_file_system.hpp"
+#include "support/forwarding_file_system.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velinterp::test_support {
@@ -174,44 +175,22 @@ TEST_F(FaultyFileSystemTest, StampsCanBeRefused) {
 }
 
 // Tells which of the two opens of an existing file reached it.
-class OpenRecordingFileSystem final : public FileSystem {
+class OpenRecordingFileSystem final : public ForwardingFileSystem {
  public:
-  explicit OpenRecordingFileSystem(FileSystem& wrapped) : wrapped_(wrapped) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   int plain_opens = 0;
   int described_opens = 0;
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
     ++plain_opens;
-    return wrapped_.open_existing(name, access);
+    return ForwardingFileSystem::open_existing(name, access);
   }
   FileResult<OpenedFile> open_existing_described(std::string_view name,
                                                  FileAccess access) override {
     ++described_opens;
-    return wrapped_.open_existing_described(name, access);
+    return ForwardingFileSystem::open_existing_described(name, access);
   }
-  FileResult<FileHandle> create(std::string_view name) override { return wrapped_.create(name); }
-  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
-    return wrapped_.set_position(handle, offset);
-  }
-  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
-    return wrapped_.read(handle, into, size);
-  }
-  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
-                                std::size_t size) override {
-    return wrapped_.write(handle, from, size);
-  }
-  FileResult<Done> close(FileHandle handle) override { return wrapped_.close(handle); }
-  bool is_character_device(FileHandle handle) override {
-    return wrapped_.is_character_device(handle);
-  }
-  FileResult<FileStamp> stamp(FileHandle handle) override { return wrapped_.stamp(handle); }
-  FileResult<FileStamp> stamp_of_name(std::string_view name) override {
-    return wrapped_.stamp_of_name(name);
-  }
-
- private:
-  FileSystem& wrapped_;
 };
 
 // The channels open their inputs with open_existing_described, which the POSIX file system
