@@ -4,6 +4,7 @@
 // a run with all the memory it wants leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,8 +72,9 @@ class ExhaustedMemory : public ::testing::Test {
   }
 
   // One run of the dialogue with the allocation numbered fail_at refused (0: none).
-  RunOutcome run(const Dialogue& dialogue, std::size_t fail_at) {
-    for (const char* written : {"report.txt", "out.csv", "out.geojson", "out.velo", "out.svg"})
+  RunOutcome run(const Dialogue& dialogue, std::size_t fail_at, bool for_good = false) {
+    for (const char* written :
+         {"report.txt", "stations-and-their-velocities.csv", "out.geojson", "out.velo", "out.svg"})
       std::filesystem::remove(dir / written);
     PosixFileSystem disk;
     RecordingRendering screen;
@@ -82,7 +84,7 @@ class ExhaustedMemory : public ::testing::Test {
     settings.grid_keeping = dialogue.grid_keeping;
     settings.options = dialogue.options;
     RunOutcome outcome;
-    test_support::arm_allocation_failure(fail_at);
+    test_support::arm_allocation_failure(fail_at, for_good);
     outcome.status = run_velinterp(disk, screen, keys, settings);
     outcome.allocations = test_support::disarm_allocation_failure();
     outcome.console = screen.transcript();
@@ -119,15 +121,16 @@ std::optional<FailureLocation> failure_seven_location(std::string_view console) 
 
 RunOptions every_result_file() {
   RunOptions options;
-  options.csv = "out.csv";
+  options.csv = "stations-and-their-velocities.csv";
   options.geojson = "out.geojson";
   options.velo = "out.velo";
   options.map = "out.svg";
   return options;
 }
 
-TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
-  const Dialogue dialogues[] = {
+// The dialogues, each with the places at which its allocations fail one at a time.
+const std::vector<Dialogue>& dialogues() {
+  static const std::vector<Dialogue> all = {
       // The opens, the long heading, the grid header for the report and in the first scan,
       // the first station line's pieces (the template parsed, the pieces that outgrow a short
       // text), then the opens of later stations and the long station name; memory for the
@@ -161,13 +164,14 @@ TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
         AT_STATION_LINE_PIECES[8], AT_SCREEN_STATION_LINE, AT_OPEN_GRID_FOR_SCAN, AT_TYPED_STATION,
         AT_OPEN_GRID_FOR_SCAN}},
       {"stop", "n\rand a long acknowledgement\r", {}, {AT_TYPED_ACKNOWLEDGEMENT}},
-      // The result files as the report: opens (the first with the report's protection), the
-      // CSV header, each station's rows, and the map's content, kept until the map is written
-      // after the grid's nodes are read for it.
+      // The result files as the report: set up at the start (a long name), opened (the first
+      // with the report's protection), the CSV header, each station's rows, and the map's
+      // content, kept until the map is written after the grid's nodes are read for it.
       {"file mode with every result file",
        "stations.txt\rreport.txt\r",
        {},
-       {AT_OPEN_COORDINATES,
+       {AT_WELCOME_SCREEN,
+        AT_OPEN_COORDINATES,
         AT_OPEN_REPORT,
         AT_OPEN_CSV,
         AT_WRITE_CSV_HEADER,
@@ -203,7 +207,25 @@ TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
         AT_WRITE_MAP},
        every_result_file()},
   };
-  for (const Dialogue& dialogue : dialogues) {
+  return all;
+}
+
+// The run ended with "Error 7" at a place, the console and the report as far as the run had
+// come: the place, or none when the run did not end so.
+std::optional<FailureLocation> failed_as_far_as_it_came(const RunOutcome& whole,
+                                                        const RunOutcome& failed) {
+  const std::optional<FailureLocation> location = failure_seven_location(failed.console);
+  if (failed.status != 1 || !location)
+    return std::nullopt;
+  // The console as far as the run came, an empty line, the message.
+  const std::string_view shown(failed.console.data(), failed.console.rfind('\n'));
+  if (!starts_with(whole.console, shown) || !starts_with(whole.report, failed.report))
+    return std::nullopt;
+  return location;
+}
+
+TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
+  for (const Dialogue& dialogue : dialogues()) {
     SCOPED_TRACE(dialogue.name);
     const RunOutcome whole = run(dialogue, 0);
     ASSERT_EQ(whole.status, 0) << whole.console;
@@ -219,25 +241,42 @@ TEST_F(ExhaustedMemory, EveryAllocationOfARunFailsAtItsPlaceOrChangesNothing) {
         ASSERT_EQ(failed.report, whole.report);
         continue;
       }
-      ASSERT_EQ(failed.status, 1);
-      const std::optional<FailureLocation> location = failure_seven_location(failed.console);
+      const std::optional<FailureLocation> location = failed_as_far_as_it_came(whole, failed);
       ASSERT_TRUE(location) << failed.console.substr(failed.console.rfind('\n') + 1);
-      // The console as far as the run came, an empty line, the message.
-      const std::string_view shown(failed.console.data(), failed.console.rfind('\n'));
-      ASSERT_TRUE(starts_with(whole.console, shown));
-      ASSERT_TRUE(starts_with(whole.report, failed.report));
       // A later allocation fails no earlier in the run.
       ASSERT_GE(failed.report.size(), report_reached);
-      ASSERT_GE(shown.size(), console_reached);
+      ASSERT_GE(failed.console.size(), console_reached);
       report_reached = failed.report.size();
-      console_reached = shown.size();
+      console_reached = failed.console.size();
       if (places.empty() || places.back() != *location)
         places.push_back(*location);
     }
-    for (auto p : places)
-      std::printf("%d, ", p);
-    std::printf("\n");
     EXPECT_EQ(places, dialogue.failing_places);
+  }
+}
+
+// Memory that runs out for good: the run still ends with "Error 7" at one of its places, so
+// showing the failure and closing need no memory at all.
+TEST_F(ExhaustedMemory, MemoryThatRunsOutForGoodStillEndsWithTheFailureShown) {
+  for (const Dialogue& dialogue : dialogues()) {
+    SCOPED_TRACE(dialogue.name);
+    const RunOutcome whole = run(dialogue, 0);
+    ASSERT_EQ(whole.status, 0) << whole.console;
+    for (std::size_t n = 1; n <= whole.allocations; ++n) {
+      SCOPED_TRACE("allocations from " + std::to_string(n) + " of " +
+                   std::to_string(whole.allocations));
+      const RunOutcome failed = run(dialogue, n, true);
+      if (failed.status == 0) {
+        ASSERT_EQ(failed.console, whole.console);
+        ASSERT_EQ(failed.report, whole.report);
+        continue;
+      }
+      const std::optional<FailureLocation> location = failed_as_far_as_it_came(whole, failed);
+      ASSERT_TRUE(location) << failed.console.substr(failed.console.rfind('\n') + 1);
+      const std::vector<FailureLocation>& places = dialogue.failing_places;
+      EXPECT_TRUE(std::find(places.begin(), places.end(), *location) != places.end())
+          << "Error 7 at " << *location;
+    }
   }
 }
 

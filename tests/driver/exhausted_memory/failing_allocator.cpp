@@ -11,6 +11,7 @@ namespace {
 bool armed = false;
 std::size_t allocations = 0;
 std::size_t failing_allocation = 0;
+bool failing_for_good = false;
 bool failure_reached = false;
 
 // Whether the allocation asked for now is the one to refuse.
@@ -18,8 +19,10 @@ bool refuse_this_allocation() {
   if (!armed)
     return false;
   ++allocations;
-  if (allocations != failing_allocation)
+  if (failing_allocation == 0 || allocations < failing_allocation ||
+      (allocations > failing_allocation && !failing_for_good)) {
     return false;
+  }
   failure_reached = true;
   return true;
 }
@@ -45,9 +48,10 @@ void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-void arm_allocation_failure(std::size_t fail_at) {
+void arm_allocation_failure(std::size_t fail_at, bool for_good) {
   allocations = 0;
   failing_allocation = fail_at;
+  failing_for_good = for_good;
   failure_reached = false;
   armed = true;
 }
