@@ -130,19 +130,27 @@ RunOptions every_result_file() {
 
 // The dialogues, each with the places at which its allocations fail one at a time.
 const std::vector<Dialogue>& dialogues() {
+  // The opens, the long heading, the grid header for the report and in the first scan, the
+  // first station line's pieces (the template parsed, the pieces that outgrow a short text),
+  // then the opens of later stations and the long station name; memory for the kept grid and
+  // its index, and for the long gathered header line, is done without.
+  static const std::vector<FailureLocation> file_mode = {AT_OPEN_COORDINATES,
+                                                         AT_OPEN_REPORT,
+                                                         AT_READ_COORDINATES_HEADER,
+                                                         AT_OPEN_GRID_FOR_HEADER,
+                                                         AT_READ_GRID_HEADER_FOR_REPORT,
+                                                         AT_OPEN_GRID_FOR_SCAN,
+                                                         AT_READ_GRID_HEADER_IN_SCAN,
+                                                         AT_STATION_LINE_PIECES[0],
+                                                         AT_STATION_LINE_PIECES[1],
+                                                         AT_STATION_LINE_PIECES[2],
+                                                         AT_STATION_LINE_PIECES[4],
+                                                         AT_STATION_LINE_PIECES[8],
+                                                         AT_OPEN_GRID_FOR_SCAN,
+                                                         AT_READ_STATION_NAME,
+                                                         AT_OPEN_GRID_FOR_SCAN};
   static const std::vector<Dialogue> all = {
-      // The opens, the long heading, the grid header for the report and in the first scan,
-      // the first station line's pieces (the template parsed, the pieces that outgrow a short
-      // text), then the opens of later stations and the long station name; memory for the
-      // kept grid and its index, and for the long gathered header line, is done without.
-      {"file mode",
-       "stations.txt\rreport.txt\r",
-       {},
-       {AT_OPEN_COORDINATES, AT_OPEN_REPORT, AT_READ_COORDINATES_HEADER, AT_OPEN_GRID_FOR_HEADER,
-        AT_READ_GRID_HEADER_FOR_REPORT, AT_OPEN_GRID_FOR_SCAN, AT_READ_GRID_HEADER_IN_SCAN,
-        AT_STATION_LINE_PIECES[0], AT_STATION_LINE_PIECES[1], AT_STATION_LINE_PIECES[2],
-        AT_STATION_LINE_PIECES[4], AT_STATION_LINE_PIECES[8], AT_OPEN_GRID_FOR_SCAN,
-        AT_READ_STATION_NAME, AT_OPEN_GRID_FOR_SCAN}},
+      {"file mode", "stations.txt\rreport.txt\r", {}, file_mode},
       {"file mode, the grid read for every station",
        "stations.txt\rreport.txt\r",
        {.enabled = false},
@@ -164,6 +172,8 @@ const std::vector<Dialogue>& dialogues() {
         AT_STATION_LINE_PIECES[8], AT_SCREEN_STATION_LINE, AT_OPEN_GRID_FOR_SCAN, AT_TYPED_STATION,
         AT_OPEN_GRID_FOR_SCAN}},
       {"stop", "n\rand a long acknowledgement\r", {}, {AT_TYPED_ACKNOWLEDGEMENT}},
+      // A report on a character device, which its open turns into a device stream.
+      {"report on a device", "stations.txt\r/dev/null\r", {}, file_mode},
       // The result files as the report: set up at the start (a long name), opened (the first
       // with the report's protection), the CSV header, each station's rows, and the map's
       // content, kept until the map is written after the grid's nodes are read for it.
