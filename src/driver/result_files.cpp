@@ -1,5 +1,6 @@
 #include "driver/result_files.hpp"
 
+#include "channels/exhausted_memory.hpp"
 #include "output/csv_results.hpp"
 #include "output/geojson_results.hpp"
 #include "output/velo_results.hpp"
@@ -39,7 +40,10 @@ void ResultFiles::open_and_begin(const ResultFile& file) {
   channels_.open_channel(*file.name, file.channel, ChannelDirection::output, file.open_at);
   switch (file.format) {
     case Format::csv:
-      channels_.write_channel_bytes(file.channel, csv_header_row(), file.first_lines_at);
+      channels_.write_channel_bytes(
+          file.channel,
+          fail_at_on_exhausted_memory(file.first_lines_at, [] { return csv_header_row(); }),
+          file.first_lines_at);
       break;
     case Format::geojson:
       channels_.write_channel_bytes(file.channel, GEOJSON_START, file.first_lines_at);
@@ -60,17 +64,19 @@ void ResultFiles::station_written(const StationOutcome& outcome) {
     if (!file.name)
       continue;
     text_.clear();
-    switch (file.format) {
-      case Format::csv:
-        append_csv_row(text_, outcome);
-        break;
-      case Format::geojson:
-        append_geojson_feature(text_, outcome, first_station_);
-        break;
-      case Format::velo:
-        append_velo_line(text_, outcome);
-        break;
-    }
+    fail_at_on_exhausted_memory(file.station_at, [&] {
+      switch (file.format) {
+        case Format::csv:
+          append_csv_row(text_, outcome);
+          break;
+        case Format::geojson:
+          append_geojson_feature(text_, outcome, first_station_);
+          break;
+        case Format::velo:
+          append_velo_line(text_, outcome);
+          break;
+      }
+    });
     channels_.write_channel_bytes(file.channel, text_, file.station_at);
   }
   first_station_ = false;
