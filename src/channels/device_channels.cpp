@@ -15,11 +15,6 @@ namespace velinterp {
 
 namespace {
 
-// The scan code that follows the 0 of the Left arrow key; the other keys without character
-// code reach the program without theirs, and give 0 twice.
-constexpr std::uint8_t LEFT_ARROW_SCAN_CODE = 0x4B;
-constexpr std::uint8_t UNKNOWN_SCAN_CODE = 0;
-
 FailureNumber port_failure_number(PortCondition condition) {
   switch (condition) {
     case PortCondition::unavailable:
@@ -141,7 +136,7 @@ std::optional<std::uint8_t> ChannelTable::fetch_key_byte(ChannelRecord& record) 
     }
   }
   if (key->code == 0) {
-    record.pending_scan_code = key->left_arrow ? LEFT_ARROW_SCAN_CODE : UNKNOWN_SCAN_CODE;
+    record.pending_scan_code = key->scan_code;
   }
   return hold_byte(record, key->code);
 }

@@ -346,6 +346,23 @@ TEST_F(TerminalSessionTest, CtrlCEndsTheWaitInTheOpenOfAFifo) {
   }
 }
 
+// The keyboard device read as the coordinates file: a key without character code is the byte
+// 0 and then its scan code, here in the heading that the report shows.
+TEST_F(TerminalSessionTest, TheKeyboardDeviceGivesZeroAndTheScanCodeOfAKeyWithoutCode) {
+  PtyProgram program(dir.path());
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("KYBD:\r");
+  ASSERT_TRUE(program.wait_for_output(SECOND_QUESTION));
+  program.type("out.txt\r");
+  // Up, F1, Left arrow, Delete, then the end of the heading: CR LF, as in a file.
+  program.type("\x1b[A\x1bOP\x1b[D\x1b[3~\r\n");
+  EXPECT_TRUE(WIFEXITED(program.wait_for_exit()));
+  const std::string report = dir.read_file("out.txt");
+  EXPECT_NE(report.find(std::string("\r\n\r\n\0\x48\0\x3b\0\x4b\0\x53\r\n", 14)),
+            std::string::npos);
+  expect_terminal_put_back(program);
+}
+
 TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSignal) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
