@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +150,13 @@ FileResult<OpenedWithStatus> open_with_status(std::string_view name, int flags) 
   return {opened};
 }
 
+// A terminal that has hung up answers every question about its modes with EIO, where any other
+// device says that it is no terminal (ENOTTY).
+bool is_hung_up_terminal(int fd) {
+  termios modes{};
+  return ::tcgetattr(fd, &modes) != 0 && errno == EIO;
+}
+
 int access_flags(FileAccess access) {
   return access == FileAccess::read_only ? O_RDONLY : O_WRONLY;
 }
@@ -206,6 +214,9 @@ FileResult<std::size_t> PosixFileSystem::read(FileHandle handle, std::byte* into
   do {
     count = ::read(handle, into, size);
   } while (count < 0 && errno == EINTR);
+  // A terminal line that has hung up reads as its end, as a file's end reads.
+  if (count < 0 && errno == EIO && is_hung_up_terminal(handle))
+    return {0};
   if (count < 0)
     return refused_by_errno<std::size_t>();
   return {static_cast<std::size_t>(count)};

@@ -248,6 +248,29 @@ TEST_F(DeviceRun, PortVariablesNamingAnythingButACharacterDeviceFailAtTheOpen) {
   }
 }
 
+// A terminal line read as the coordinates file that hangs up after the last station: its end
+// is the end of the stations, as the end of a file is.
+TEST_F(DeviceRun, ATerminalLineThatHangsUpEndsTheStations) {
+  PtyPair terminal;
+  terminal.make_raw();
+  terminal.type(HEADING + "\r\nORIGIN, 0, 0\r\n");
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.input = terminal.slave_path() + "\nreport.txt\n";
+  // The line hangs up once the program has read all that was typed (a hang-up drops what
+  // is still unread), which the station's line in the report shows.
+  settings.kill_when = [&] {
+    if (std::filesystem::exists(dir / "report.txt") &&
+        dir.read_file("report.txt").find("\r\nORIGIN ") != std::string::npos)
+      terminal.hang_up();
+    return false;
+  };
+  settings.time_limit = std::chrono::seconds(30);
+  const ProgramRun result = test_support::run_built_program(settings);
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_TRUE(result.out.ends_with("END\n")) << result.out;
+}
+
 TEST_F(DeviceRun, CharacterDevicesNamedByPathAreStreams) {
   // Written through, and nothing stored.
   const ProgramRun to_null = run("stations.txt\n/dev/null\n");
