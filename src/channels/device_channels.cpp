@@ -29,6 +29,7 @@ FailureNumber port_failure_number(PortCondition condition) {
       return FAILURE_RECEIVE_OVERFLOW;
     case PortCondition::none:
     case PortCondition::interrupted:
+    case PortCondition::refused:
       break;
   }
   return FAILURE_UNEXPECTED_SYSTEM_CODE;
@@ -36,6 +37,14 @@ FailureNumber port_failure_number(PortCondition condition) {
 
 [[noreturn]] void raise_port_failure(PortCondition condition, FailureLocation at) {
   raise_run_error(port_failure_number(condition), at);
+}
+
+// A refused write of a serial port fails as a file's would.
+template <class T>
+[[noreturn]] void raise_port_failure(const PortResult<T>& result, FailureLocation at) {
+  if (result.failure == PortCondition::refused)
+    raise_run_error(file_system_failure_number(result.refusal), at);
+  raise_port_failure(result.failure, at);
 }
 
 // The byte that a fetch gives: held until it is taken.
@@ -181,7 +190,7 @@ void ChannelTable::send_to_port(const ChannelRecord& record, std::uint8_t byte,
                                 FailureLocation at) {
   CharacterDevices& devices = character_devices(at);
   if (const PortResult<Done> sent = devices.send_byte(record.port_handle, byte); !sent.ok()) {
-    raise_port_failure(sent.failure, at);
+    raise_port_failure(sent, at);
   }
   if (record.kind == ChannelKind::printer) {
     if (const PortCondition status = devices.printer_status(record.port_handle);

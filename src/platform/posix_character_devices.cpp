@@ -241,6 +241,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
       ::ioctl(fd, TIOCMBIC, &line);
     }
   }
+  serial_ports_open_.insert(fd);
   // The driver's fault counters, where it keeps them, tell a receive fault after it happened.
   serial_icounter_struct counts{};
   if (::ioctl(fd, TIOCGICOUNT, &counts) == 0)
@@ -255,10 +256,8 @@ PortResult<Done> PosixCharacterDevices::send_byte(PortHandle port, std::uint8_t 
     const ssize_t written = ::write(port, &byte, 1);
     if (written == 1)
       return {};
-    if (written < 0 && errno == ENOSPC)
-      return port_failure<Done>(PortCondition::out_of_paper);
     if (written < 0 && errno != EAGAIN && errno != EINTR)
-      return port_failure<Done>(PortCondition::device_fault);
+      return refused_send(port, errno);
     if (reported_ready)
       pause_briefly();
     const int wait = milliseconds_until(deadline);
@@ -273,6 +272,18 @@ PortResult<Done> PosixCharacterDevices::send_byte(PortHandle port, std::uint8_t 
       return port_failure<Done>(PortCondition::device_fault);
     reported_ready = polled > 0;
   }
+}
+
+// A printer's driver says "no space" when the paper is out; a serial line has no paper, and
+// its refusals mean what they mean for a file.
+PortResult<Done> PosixCharacterDevices::refused_send(PortHandle port, int error_number) const {
+  if (serial_ports_open_.count(port) != 0) {
+    PortResult<Done> refused = port_failure<Done>(PortCondition::refused);
+    refused.refusal = file_condition_of_errno(error_number);
+    return refused;
+  }
+  return port_failure<Done>(error_number == ENOSPC ? PortCondition::out_of_paper
+                                                   : PortCondition::device_fault);
 }
 
 PortCondition PosixCharacterDevices::printer_status(PortHandle port) {
@@ -331,6 +342,7 @@ bool PosixCharacterDevices::receive_queue_empty(PortHandle port) {
 void PosixCharacterDevices::close_port(PortHandle port) {
   end_raw_transfer(port);
   receive_faults_.erase(port);
+  serial_ports_open_.erase(port);
   ::close(port);
 }
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/character_devices.hpp"
@@ -78,11 +79,13 @@ class PosixCharacterDevices final : public CharacterDevices {
     bool check_parity = false;
   };
   PortCondition new_receive_fault(PortHandle port);
+  PortResult<Done> refused_send(PortHandle port, int error_number) const;
 
   DevicePaths paths_;
   std::chrono::milliseconds send_time_out_;
   std::map<int, termios> saved_modes_;           // the modes to put back, per descriptor
   std::map<int, ReceiveFaults> receive_faults_;  // serial ports whose driver counts them
+  std::set<int> serial_ports_open_;
 };
 
 }  // namespace velinterp

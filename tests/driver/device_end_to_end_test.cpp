@@ -248,6 +248,22 @@ TEST_F(DeviceRun, PortVariablesNamingAnythingButACharacterDeviceFailAtTheOpen) {
   }
 }
 
+// A device that says it is full (/dev/full) as the port: for a printer that means out of
+// paper (27), for a serial line what it means for a file, a full disk (61).
+TEST_F(DeviceRun, AFullDeviceIsAPrinterOutOfPaperAndASerialLineWithAFullDisk) {
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full here";
+  const OpenCase CASES[] = {
+      {"stations.txt\nLPT1:\n", {{"VELINTERP_LPT1", "/dev/full"}}, error_line(27, 781)},
+      {"stations.txt\nCOM3:\n", {{"VELINTERP_COM3", "/dev/full"}}, error_line(61, 781)},
+  };
+  for (const OpenCase& c : CASES) {
+    const ProgramRun result = run(c.input, c.environment);
+    EXPECT_EQ(result.exit_status, 1) << c.input;
+    EXPECT_TRUE(result.out.ends_with(c.error)) << result.out;
+  }
+}
+
 // A terminal line read as the coordinates file that hangs up after the last station: its end
 // is the end of the stations, as the end of a file is.
 TEST_F(DeviceRun, ATerminalLineThatHangsUpEndsTheStations) {
