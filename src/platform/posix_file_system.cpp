@@ -93,6 +93,9 @@ FileCondition file_condition_of_errno(int error_number, bool directory_missing) 
       return FileCondition::insufficient_memory;
     case ENOSPC:
     case EDQUOT:
+    // Beyond the file size limit, or a pipe whose reader has gone: nothing more fits.
+    case EFBIG:
+    case EPIPE:
       return FileCondition::disk_full;
     case EIO:
       return FileCondition::general_failure;

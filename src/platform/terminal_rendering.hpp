@@ -54,10 +54,13 @@ class TerminalRendering : public ScreenRendering {
 
  private:
   void send(std::string_view bytes);
+  void register_resume() const;
 
   std::unique_ptr<OutputSink> sink_;
   bool colours_;
   bool restored_ = false;
+  bool failure_colours_ = false;
+  bool cursor_shown_ = true;
   std::string pending_;
 };
 
