@@ -78,8 +78,20 @@ int open_device(const std::string& path, int access) {
   return fd;
 }
 
+// The program's own terminal (a printer variable naming /dev/tty, say) keeps its interrupt
+// character: raw transfer there must not take the break key away from the user.
+void keep_break_key_on_controlling_terminal(int fd, termios& modes) {
+  if (::tcgetsid(fd) == ::getsid(0))
+    modes.c_lflag |= ISIG;
+}
+
 bool apply_modes(int fd, const termios& modes) {
   return ::tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+bool apply_raw_modes(int fd, termios modes) {
+  keep_break_key_on_controlling_terminal(fd, modes);
+  return apply_modes(fd, modes);
 }
 
 bool set_speed(termios& modes, std::uint32_t rate) {
@@ -216,7 +228,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_printer(int port) {
   if (::tcgetattr(fd, &modes) == 0) {
     saved_modes_[fd] = modes;
     make_raw_transfer(modes);
-    apply_modes(fd, modes);
+    apply_raw_modes(fd, modes);
   }
   return {fd};
 }
@@ -231,7 +243,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
   termios modes{};
   if (::tcgetattr(fd, &modes) == 0) {
     const termios own = modes;
-    if (!set_serial_modes(modes, settings) || !apply_modes(fd, modes)) {
+    if (!set_serial_modes(modes, settings) || !apply_raw_modes(fd, modes)) {
       ::close(fd);
       return port_failure<PortHandle>(PortCondition::unavailable);
     }
@@ -365,7 +377,7 @@ void PosixCharacterDevices::begin_raw_transfer(FileHandle handle) {
     return;
   saved_modes_[handle] = modes;
   make_raw_transfer(modes);
-  apply_modes(handle, modes);
+  apply_raw_modes(handle, modes);
 }
 
 void PosixCharacterDevices::end_raw_transfer(FileHandle handle) {

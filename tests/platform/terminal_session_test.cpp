@@ -364,6 +364,24 @@ TEST_F(TerminalSessionTest, TheKeyboardDeviceGivesZeroAndTheScanCodeOfAKeyWithou
   expect_terminal_put_back(program);
 }
 
+// The printer is the program's own terminal: the report goes there, and Ctrl+C still ends the
+// program at the next question.
+TEST_F(TerminalSessionTest, APrinterOnTheControllingTerminalKeepsTheBreakKey) {
+  PtyOptions options;
+  options.environment = {{"VELINTERP_LPT1", "/dev/tty"}};
+  PtyProgram program(dir.path(), options);
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("k\rLPT1:\r");
+  ASSERT_TRUE(program.wait_for_output(HEADING_QUESTION));
+  EXPECT_NE(program.modes_now().c_lflag & ISIG, 0u);
+  program.type("\x03");
+  const std::optional<int> status = program.exit_status_within(std::chrono::milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "Ctrl+C did not end the program";
+  EXPECT_TRUE(ended_normally(*status));
+  EXPECT_NE(program.output().find("Interpolated Station Velocities"), std::string::npos);
+  expect_terminal_put_back(program);
+}
+
 // Every signal that ends the program, not only the usual ones.
 TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSignal) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
