@@ -191,6 +191,9 @@ bool PtyProgram::wait_until_stopped(std::chrono::milliseconds limit) {
     }
     read_available(std::chrono::milliseconds(10));
   }
+  // What it wrote before it stopped may still be in the terminal.
+  while (read_available(std::chrono::milliseconds(20))) {
+  }
   return true;
 }
 
