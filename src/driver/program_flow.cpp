@@ -195,7 +195,7 @@ std::string ProgramFlow::ask_for_text(std::string_view question, PromptStyle sty
   // The end of piped input at a question that cannot be skipped ends the run as the break
   // key does: no message, nothing more written.
   if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
-    throw ProgramEnd{EndReason::input_ended};
+    throw ProgramEnd{EndReason::input_ended, question};
   }
   return services_.prompts.next_typed_text_item();
 }

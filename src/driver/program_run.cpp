@@ -2,9 +2,12 @@
 
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
+#include "channels/file_failure.hpp"
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
 #include "driver/result_files.hpp"
@@ -15,6 +18,7 @@
 #include "output/console.hpp"
 #include "output/failure_report.hpp"
 #include "output/line_printing.hpp"
+#include "platform/diagnostic_line.hpp"
 
 namespace velinterp {
 
@@ -27,10 +31,24 @@ class ConsoleScreen final : public ScreenWriter {
   void print_text(std::string_view text) override { console_.print_text(text); }
   void end_line() override { console_.end_line(); }
   void flush() override { console_.flush(); }
+  FileCondition output_refusal() const override { return console_.output_refusal(); }
 
  private:
   Console& console_;
 };
+
+// The question without the blank after its colon, in quotes.
+std::string answers_ended_text(std::string_view question) {
+  while (!question.empty() && question.back() == ' ')
+    question.remove_suffix(1);
+  return "the input ended before the answer to \"" + std::string(question) + "\"";
+}
+
+std::string console_lost_text(FileCondition refusal) {
+  return "standard output refused the console's text (error " +
+         std::to_string(file_system_failure_number(refusal)) +
+         "); the run went on without showing it";
+}
 
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
@@ -76,11 +94,16 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
                    deg_to_rad);
 
   int status = EXIT_STATUS_DONE;
+  std::string_view unanswered_question;
   try {
     flow.run_program();
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
       keys.discard_typed_ahead();
+    if (end.reason == EndReason::input_ended) {
+      status = EXIT_STATUS_ANSWERS_ENDED;
+      unanswered_question = end.question;
+    }
   } catch (const RunError& error) {
     show_failure(console, error);
     status = EXIT_STATUS_FAILURE_REPORTED;
@@ -92,6 +115,15 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   console.flush();
   console.restore();
   console.flush();
+  // After the console is put back, so that on a terminal the lines stand below it.
+  if (!unanswered_question.empty())
+    write_diagnostic_line(settings.diagnostics, answers_ended_text(unanswered_question));
+  // Console text that standard output refused is lost; the run went on, but not as it should.
+  if (const FileCondition refusal = console.output_refusal(); refusal != FileCondition::none) {
+    write_diagnostic_line(settings.diagnostics, console_lost_text(refusal));
+    if (status == EXIT_STATUS_DONE)
+      status = EXIT_STATUS_CONSOLE_LOST;
+  }
   return status;
 }
 

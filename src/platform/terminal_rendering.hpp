@@ -51,6 +51,7 @@ class TerminalRendering : public ScreenRendering {
   void flush() override;
   // Also puts the keyboard's modes back, and tells the end signals that the screen is back.
   void restore() override;
+  FileCondition output_refusal() const override { return sink_->refusal(); }
 
  private:
   void send(std::string_view bytes);
