@@ -35,9 +35,9 @@ std::unique_ptr<ScreenRendering> open_terminal_screen() {
 }  // namespace
 
 ConsolePlatform open_console_platform() {
+  // Before any terminal mode or colour changes, so that an end signal puts back whatever has.
   install_run_signals();
   ConsolePlatform platform;
-  // Before any terminal mode or colour changes, so that an end signal puts back whatever has.
   if (screen_is_capable_terminal())
     platform.screen = open_terminal_screen();
   else

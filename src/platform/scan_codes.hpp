@@ -12,6 +12,9 @@
 
 namespace velinterp {
 
+// The Left arrow key, which the typed-line editor also knows as such.
+inline constexpr std::uint8_t LEFT_ARROW_SCAN_CODE = 0x4B;
+
 // A control sequence ESC [ parameters final, or ESC O final (then without parameters). The
 // second parameter tells the keys held, as xterm counts them: 1 + 1 for Shift + 2 for Alt + 4
 // for Ctrl.

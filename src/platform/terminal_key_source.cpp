@@ -21,7 +21,6 @@ namespace {
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t DEL = 0x7F;
 
-constexpr std::uint8_t LEFT_ARROW_SCAN_CODE = 0x4B;
 constexpr Key LEFT_ARROW_KEY{0, true, LEFT_ARROW_SCAN_CODE};
 constexpr Key KEY_WITHOUT_CODE{0, false};
 

@@ -384,8 +384,11 @@ TEST_F(TerminalSessionTest, APrinterOnTheControllingTerminalKeepsTheBreakKey) {
 
 // Every signal that ends the program, not only the usual ones.
 TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSignal) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                                  SIGVTALRM, SIGPROF, SIGIO, SIGRTMIN, SIGRTMAX}) {
+  // (The faults a sanitizer's runtime handles itself, SIGSEGV, SIGBUS and SIGFPE, are not
+  // sent: that runtime keeps them.)
+  for (const int signal_number :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+        SIGABRT, SIGILL, SIGTRAP, SIGSYS, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
     PtyProgram program(dir.path());
     ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
