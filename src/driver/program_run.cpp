@@ -51,6 +51,15 @@ std::string console_lost_text(FileCondition refusal) {
          "); the run went on without showing it";
 }
 
+// A line on standard error, when there is memory for its words.
+template <class Words>
+void tell_quietly(OutputSink* diagnostics, Words words) {
+  try {
+    write_diagnostic_line(diagnostics, words());
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
   clear_break();
@@ -124,10 +133,10 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   console.flush();
   // After the console is put back, so that on a terminal the lines stand below it.
   if (!unanswered_question.empty())
-    write_diagnostic_line(settings.diagnostics, answers_ended_text(unanswered_question));
+    tell_quietly(settings.diagnostics, [&] { return answers_ended_text(unanswered_question); });
   // Console text that standard output refused is lost; the run went on, but not as it should.
   if (const FileCondition refusal = console.output_refusal(); refusal != FileCondition::none) {
-    write_diagnostic_line(settings.diagnostics, console_lost_text(refusal));
+    tell_quietly(settings.diagnostics, [&] { return console_lost_text(refusal); });
     if (status == EXIT_STATUS_DONE)
       status = EXIT_STATUS_CONSOLE_LOST;
   }
