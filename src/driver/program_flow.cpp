@@ -34,6 +34,7 @@ void ProgramFlow::run_program() {
   StationSource source = StationSource::keyboard;
   if (source_answer != KEYBOARD_ANSWER) {
     source = StationSource::file;
+    files_.coordinates = source_answer;
     last_location_ = AT_OPEN_COORDINATES;
     services_.channels.open_channel(source_answer, COORDINATES_CHANNEL, ChannelDirection::input,
                                     AT_OPEN_COORDINATES);
@@ -41,8 +42,9 @@ void ProgramFlow::run_program() {
 
   const std::string report_name =
       ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
+  files_.report = report_name;
   // A report name that resolves to the grid file must not cut it off before it is read.
-  services_.channels.protect_from_output(GRID_FILE_NAME);
+  services_.channels.protect_from_output(files_.grid);
   last_location_ = AT_OPEN_REPORT;
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
@@ -79,7 +81,7 @@ void ProgramFlow::write_report_header(StationSource source) {
   print_report_line(heading, AT_HEADER_LINE_5_TEXT, AT_HEADER_LINE_5_END);
 
   last_location_ = AT_OPEN_GRID_FOR_HEADER;
-  services_.channels.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
+  services_.channels.open_channel(files_.grid, GRID_CHANNEL, ChannelDirection::input,
                                   AT_OPEN_GRID_FOR_HEADER);
   last_location_ = AT_READ_GRID_HEADER_FOR_REPORT;
   const std::string grid_header =

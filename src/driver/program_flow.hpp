@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
@@ -77,6 +78,13 @@ inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_l
 
 bool is_end_station_name(std::string_view name);
 
+// The names of the run's files as typed (code page 437 bytes); empty until answered.
+struct RunFiles {
+  std::string coordinates;  // empty in keyboard mode
+  std::string report;
+  std::string grid;
+};
+
 // The services the flow drives; all of them outlive it.
 struct ProgramServices {
   ChannelTable& channels;
@@ -89,9 +97,13 @@ struct ProgramServices {
 
 class ProgramFlow {
  public:
-  // deg_to_rad: degrees to radians, computed once at the start of the run.
-  ProgramFlow(const ProgramServices& services, double deg_to_rad)
-      : services_(services), deg_to_rad_(deg_to_rad) {}
+  // deg_to_rad: degrees to radians, computed once at the start of the run; grid_name: the
+  // grid file, as a user would type its name.
+  ProgramFlow(const ProgramServices& services, double deg_to_rad,
+              std::string grid_name = std::string(GRID_FILE_NAME))
+      : services_(services), deg_to_rad_(deg_to_rad) {
+    files_.grid = std::move(grid_name);
+  }
 
   // The whole run, from the welcome screen to "END"; ends by throwing ProgramEnd or RunError.
   [[noreturn]] void run_program();
@@ -107,6 +119,9 @@ class ProgramFlow {
   // The calling place of the fallible operation last started: where a failure that carries
   // no location of its own (exhausted memory) is reported.
   FailureLocation last_location() const { return last_location_; }
+
+  // The files of the run, under the names given to them so far.
+  const RunFiles& files() const { return files_; }
 
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
@@ -126,6 +141,7 @@ class ProgramFlow {
 
   ProgramServices services_;
   double deg_to_rad_;
+  RunFiles files_;
   FailureLocation last_location_ = 0;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.

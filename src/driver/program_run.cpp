@@ -1,12 +1,16 @@
 #include "driver/program_run.hpp"
 
 #include <new>
+#include <optional>
+#include <string>
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
 #include "channels/failure_report.hpp"
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
+#include "driver/quiet_screen.hpp"
+#include "driver/typed_answers.hpp"
 #include "input/field_reader.hpp"
 #include "input/prompt_input.hpp"
 #include "interpolation/grid_scan.hpp"
@@ -18,17 +22,46 @@ namespace velinterp {
 
 namespace {
 
-// The console as the SCRN: device writes on it.
+// The console as the SCRN: device writes on it; a quiet run shows what it writes.
 class ConsoleScreen final : public ScreenWriter {
  public:
-  explicit ConsoleScreen(Console& console) : console_(console) {}
-  void print_text(std::string_view text) override { console_.print_text(text); }
-  void end_line() override { console_.end_line(); }
+  ConsoleScreen(Console& console, QuietScreen* quiet) : console_(console), quiet_(quiet) {}
+  void print_text(std::string_view text) override {
+    const ShownWhileWriting shown(quiet_);
+    console_.print_text(text);
+  }
+  void end_line() override {
+    const ShownWhileWriting shown(quiet_);
+    console_.end_line();
+  }
   void flush() override { console_.flush(); }
 
  private:
+  class ShownWhileWriting {
+   public:
+    explicit ShownWhileWriting(QuietScreen* quiet) : quiet_(quiet) {
+      if (quiet_)
+        quiet_->open_for_report(true);
+    }
+    ~ShownWhileWriting() {
+      if (quiet_)
+        quiet_->open_for_report(false);
+    }
+    ShownWhileWriting(const ShownWhileWriting&) = delete;
+    ShownWhileWriting& operator=(const ShownWhileWriting&) = delete;
+
+   private:
+    QuietScreen* quiet_;
+  };
+
   Console& console_;
+  QuietScreen* quiet_;
 };
+
+// The grid file's name as the program opens it: velogrid.txt, or the one on the command line.
+std::string grid_name_of(const RunOptions& options) {
+  return options.grid ? text_as_typed(*options.grid) : std::string(GRID_FILE_NAME);
+}
 
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
@@ -54,22 +87,30 @@ void close_channels_quietly(ChannelTable& channels) {
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
                   const RunSettings& settings) {
   clear_break();
-  Console console(screen);
-  ConsoleScreen console_screen(console);
-  ChannelTable channels(file_system, DeviceAccess{&console_screen, &keys, settings.devices});
+  const RunOptions& options = settings.options;
+  std::optional<QuietScreen> quiet_screen;
+  if (options.quiet)
+    quiet_screen.emplace(screen);
+  Console console(quiet_screen ? *quiet_screen : screen);
+  ConsoleScreen console_screen(console, quiet_screen ? &*quiet_screen : nullptr);
+  AnswerKeySource answered_keys(options.answers, keys);
+  ChannelTable channels(file_system,
+                        DeviceAccess{&console_screen, &answered_keys, settings.devices});
   FieldReader reader(channels);
-  PromptInput prompts(console, keys);
+  PromptInput prompts(console, answered_keys);
   LinePrinter printer(console, channels, settings.line_writing);
-  GridScan grid(channels, reader, settings.grid_keeping);
+  const std::string grid_name = grid_name_of(options);
+  GridScan grid(channels, reader, settings.grid_keeping, grid_name);
   const double deg_to_rad = compute_deg_to_rad();
-  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);
+  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad,
+                   grid_name);
 
   int status = EXIT_STATUS_DONE;
   try {
     flow.run_program();
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
-      keys.discard_typed_ahead();
+      answered_keys.discard_typed_ahead();
   } catch (const RunError& error) {
     show_failure(console, error);
     status = EXIT_STATUS_FAILURE_REPORTED;
@@ -78,6 +119,7 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
     status = EXIT_STATUS_FAILURE_REPORTED;
   }
   close_channels_quietly(channels);
+  console.end_on_fresh_line();
   console.flush();
   console.restore();
   console.flush();

@@ -11,8 +11,7 @@ InterpolatedVelocity GridScan::interpolate_station(const StationRecord& station,
                                                    const StationAngles& angles) {
   if (keeping_.enabled)
     return interpolate_keeping(station, angles);
-  channels_.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
-                         AT_OPEN_GRID_FOR_SCAN);
+  channels_.open_channel(grid_name_, GRID_CHANNEL, ChannelDirection::input, AT_OPEN_GRID_FOR_SCAN);
   const InverseDistanceSums sums = scan_whole_file(station, angles, nullptr);
   channels_.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_SCAN);
   return weighted_velocity(sums);
@@ -22,7 +21,7 @@ InterpolatedVelocity GridScan::interpolate_keeping(const StationRecord& station,
                                                    const StationAngles& angles) {
   // The open tells the stamp; the file is read only when the kept grid is not its grid.
   const std::optional<FileStamp> stamp =
-      channels_.open_input_unread(GRID_FILE_NAME, GRID_CHANNEL, AT_OPEN_GRID_FOR_SCAN);
+      channels_.open_input_unread(grid_name_, GRID_CHANNEL, AT_OPEN_GRID_FOR_SCAN);
   if (kept_ && stamp == kept_stamp_) {
     std::optional<InverseDistanceSums> sums;
     try {

@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "channels/channel_table.hpp"
 #include "input/field_reader.hpp"
@@ -37,8 +39,10 @@ struct GridKeeping {
 
 class GridScan {
  public:
-  GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {})
-      : channels_(channels), reader_(reader), keeping_(keeping) {}
+  // grid_name: the grid file, as a user would type its name.
+  GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {},
+           std::string grid_name = std::string(GRID_FILE_NAME))
+      : channels_(channels), reader_(reader), keeping_(keeping), grid_name_(std::move(grid_name)) {}
 
   // The station's latitude as read and its normalised longitude; cos_phi from its angles.
   InterpolatedVelocity interpolate_station(const StationRecord& station,
@@ -57,6 +61,7 @@ class GridScan {
   ChannelTable& channels_;
   FieldReader& reader_;
   GridKeeping keeping_;
+  std::string grid_name_;
   std::unique_ptr<GridIndex> kept_;  // the grid of the file as it was at kept_stamp_
   FileStamp kept_stamp_;
   std::optional<FileStamp> too_large_;  // the file as it was when it passed the budget

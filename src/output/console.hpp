@@ -36,6 +36,8 @@ class Console {
   // The failure message's colours; the message itself is printed with print_text.
   void begin_failure_message() { rendering_.begin_failure_colours(); }
   void flush() { rendering_.flush(); }
+  // Where a shell's prompt follows the run (see ScreenRendering::end_on_fresh_line).
+  void end_on_fresh_line() { rendering_.end_on_fresh_line(); }
   void restore() { rendering_.restore(); }
 
   int row() const { return row_; }

@@ -217,20 +217,24 @@ TEST_F(TerminalSessionTest, ALineTakesAt255CharactersAndAFailureShowsInDefaultCo
 
   // The question's row, then three full rows ending in the "c"; the wrap after column 80 and
   // the line end of Enter leave two empty rows; the failure's own line end comes before the
-  // message, which has no line end after it.
+  // message, which has no line end after it: the end of the run puts the cursor on a fresh
+  // row below it, which scrolls the screen up by one row.
   const VtScreen screen = screen_after(program);
   const int on_first_row = 80 - static_cast<int>(FIRST_QUESTION.size());
-  EXPECT_EQ(screen.row_text(19), std::string(FIRST_QUESTION) + std::string(on_first_row, 'a'));
+  EXPECT_EQ(screen.row_text(18), std::string(FIRST_QUESTION) + std::string(on_first_row, 'a'));
+  EXPECT_EQ(screen.row_text(19), std::string(80, 'a'));
   EXPECT_EQ(screen.row_text(20), std::string(80, 'a'));
-  EXPECT_EQ(screen.row_text(21), std::string(80, 'a'));
-  EXPECT_EQ(screen.row_text(22), std::string(79, 'a') + "c");
+  EXPECT_EQ(screen.row_text(21), std::string(79, 'a') + "c");
+  EXPECT_EQ(screen.row_text(22), "");
   EXPECT_EQ(screen.row_text(23), "");
-  EXPECT_EQ(screen.row_text(24), "");
-  EXPECT_EQ(screen.row_text(25), "Error 53 at pgm-ctr: 719");
-  EXPECT_EQ(screen.cursor_column(), 25);
-  EXPECT_EQ(screen.cell(25, 1).foreground, DEFAULT_COLOUR);
+  EXPECT_EQ(screen.row_text(24), "Error 53 at pgm-ctr: 719");
+  EXPECT_EQ(screen.row_text(25), "");
+  EXPECT_EQ(screen.cursor_row(), 25);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cell(24, 1).foreground, DEFAULT_COLOUR);
+  EXPECT_EQ(screen.cell(24, 1).background, DEFAULT_COLOUR);
   EXPECT_EQ(screen.cell(25, 1).background, DEFAULT_COLOUR);
-  EXPECT_EQ(screen.cell(22, 1).background, BLUE);
+  EXPECT_EQ(screen.cell(21, 1).background, BLUE);
   expect_terminal_put_back(program);
 }
 
@@ -248,7 +252,9 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAtOnceWithNoMessage) {
   EXPECT_EQ(screen.row_text(row), std::string(STATION_QUESTION) + "ST");
   EXPECT_EQ(row_showing(screen, "END"), 0);
   EXPECT_EQ(row_showing(screen, "Error"), 0);
-  EXPECT_EQ(screen.cursor_row(), row);
+  // The shell's prompt will start on a fresh row.
+  EXPECT_EQ(screen.cursor_row(), row + 1);
+  EXPECT_EQ(screen.cursor_column(), 1);
   // The report holds its header block, everything written before the break.
   const std::string report = dir.read_file("out.txt");
   EXPECT_TRUE(report.starts_with("Interpolated Station Velocities"));

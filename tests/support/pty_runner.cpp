@@ -19,7 +19,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void run_child(const std::filesystem::path& directory, const PtyOptions& options) {
+[[noreturn]] void run_child(const std::filesystem::path& directory, const PtyOptions& options,
+                            std::vector<char*> arguments) {
   if (::chdir(directory.c_str()) != 0) {
     ::_exit(126);
   }
@@ -28,15 +29,20 @@ using Clock = std::chrono::steady_clock;
   for (const auto& [name, value] : options.environment) {
     ::setenv(name.c_str(), value.c_str(), 1);
   }
-  const char* program = VELINTERP_PROGRAM_PATH;
-  char* const arguments[] = {const_cast<char*>(program), nullptr};
-  ::execv(program, arguments);
+  ::execv(VELINTERP_PROGRAM_PATH, arguments.data());
   ::_exit(127);
 }
 
 }  // namespace
 
-PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions options) {
+PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions options,
+                       std::vector<std::string> arguments) {
+  // Made before the fork: the child only calls what is safe after it.
+  std::vector<char*> argument_pointers = {const_cast<char*>(VELINTERP_PROGRAM_PATH)};
+  for (std::string& argument : arguments) {
+    argument_pointers.push_back(argument.data());
+  }
+  argument_pointers.push_back(nullptr);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -55,7 +61,7 @@ PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions option
     if (::login_tty(slave_) != 0) {
       ::_exit(125);
     }
-    run_child(directory, options);
+    run_child(directory, options, std::move(argument_pointers));
   }
 }
 
