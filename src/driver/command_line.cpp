@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/diagnostic_line.hpp"
+
 namespace velinterp {
 
 namespace {
@@ -180,7 +182,7 @@ class ArgumentReader {
 
   void refuse(const std::string& reason) {
     result_.action = CommandLineAction::refuse;
-    result_.refusal = "velinterp: " + reason + std::string(SEE_HELP);
+    result_.refusal = diagnostic_text(reason + std::string(SEE_HELP));
   }
 
   std::span<const char* const> arguments_;

@@ -8,6 +8,8 @@
 #include "channels/failure_locations.hpp"
 #include "channels/failure_report.hpp"
 #include "channels/program_end.hpp"
+#include "driver/failure_explanation.hpp"
+#include "driver/last_data_line.hpp"
 #include "driver/program_flow.hpp"
 #include "driver/quiet_screen.hpp"
 #include "driver/typed_answers.hpp"
@@ -17,6 +19,7 @@
 #include "interpolation/station_angles.hpp"
 #include "output/console.hpp"
 #include "output/line_printing.hpp"
+#include "platform/diagnostic_line.hpp"
 
 namespace velinterp {
 
@@ -57,6 +60,21 @@ class ConsoleScreen final : public ScreenWriter {
   Console& console_;
   QuietScreen* quiet_;
 };
+
+// The failure in words, while the file it concerns is still open (a file that ended inside a
+// record is read again for its last line). Without memory for the words, none.
+std::string explain_quietly(const RunError& failure, const RunFiles& files, ChannelTable& channels,
+                            FileSystem& file_system) {
+  try {
+    FailureCircumstances circumstances{files, std::nullopt};
+    const std::optional<ChannelNumber> channel = channel_read_at(failure.location);
+    if (failure.number == FAILURE_READ_PAST_END && channel)
+      circumstances.last_line = last_data_line(channels, file_system, *channel);
+    return explain_failure(failure, circumstances);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
 
 // The grid file's name as the program opens it: velogrid.txt, or the one on the command line.
 std::string grid_name_of(const RunOptions& options) {
@@ -105,25 +123,31 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad,
                    grid_name);
 
-  int status = EXIT_STATUS_DONE;
+  std::optional<RunError> failure;
   try {
     flow.run_program();
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
       answered_keys.discard_typed_ahead();
   } catch (const RunError& error) {
-    show_failure(console, error);
-    status = EXIT_STATUS_FAILURE_REPORTED;
+    failure = error;
   } catch (const std::bad_alloc&) {
-    show_failure(console, RunError{FAILURE_NO_MEMORY, flow.last_location()});
-    status = EXIT_STATUS_FAILURE_REPORTED;
+    failure = RunError{FAILURE_NO_MEMORY, flow.last_location()};
+  }
+  std::string explanation;
+  if (failure) {
+    show_failure(console, *failure);
+    explanation = explain_quietly(*failure, flow.files(), channels, file_system);
   }
   close_channels_quietly(channels);
   console.end_on_fresh_line();
   console.flush();
   console.restore();
   console.flush();
-  return status;
+  // After the console is put back, so that on a terminal the line stands below the message.
+  if (!explanation.empty())
+    write_diagnostic_line(settings.diagnostics, explanation);
+  return failure ? EXIT_STATUS_FAILURE_REPORTED : EXIT_STATUS_DONE;
 }
 
 }  // namespace velinterp

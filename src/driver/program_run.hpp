@@ -2,9 +2,10 @@
 // dialogue, and turns the way the run ended into the exit status.
 //
 // This is the one place that catches: a failure is reported on the console as its numbered
-// line, the channels are closed (a failure while closing is not reported) and the display is
-// put back. Exit status 0 after a normal end, the break key or the end of piped input at a
-// question; 1 after a failure report, so that a script can tell a failed run from a good one.
+// line, the channels are closed (a failure while closing is not reported), the display is put
+// back, and then the failure is told in plain words on standard error. Exit status 0 after a normal
+// end, the break key or the end of piped input at a question; 1 after a failure report, so that a
+// script can tell a failed run from a good one.
 #pragma once
 
 #include "driver/command_line.hpp"
@@ -13,6 +14,7 @@
 #include "platform/character_devices.hpp"
 #include "platform/file_system.hpp"
 #include "platform/key_source.hpp"
+#include "platform/output_sink.hpp"
 #include "platform/screen_rendering.hpp"
 
 namespace velinterp {
@@ -31,6 +33,8 @@ struct RunSettings {
   GridKeeping grid_keeping = {};
   // What the command line asked for.
   RunOptions options = {};
+  // Where a failure is told in plain words, one line (standard error); none: nowhere.
+  OutputSink* diagnostics = nullptr;
 };
 
 // One whole run of the dialogue; returns the exit status.
