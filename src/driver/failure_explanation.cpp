@@ -165,8 +165,6 @@ std::string condition_of(FailureNumber number, Operation operation) {
   switch (number) {
     case FAILURE_NO_MEMORY:
       return "out of memory";
-    case FAILURE_TEXT_STORAGE_EXHAUSTED:
-      return "no room left for texts";
     case FAILURE_TEXT_TOO_LONG:
       return "a text is longer than 32,750 characters";
     case FAILURE_DEVICE_TIMEOUT:
@@ -206,18 +204,10 @@ std::string condition_of(FailureNumber number, Operation operation) {
       if (operation == Operation::open_input)
         return "refused: the file is busy, or it is this run's report";
       return "refused: write-protected or busy";
-    case FAILURE_DISK_NOT_READY:
-      return "the disk is not ready";
-    case FAILURE_MEDIA_FAULT:
-      return "the disk has a media fault";
-    case FAILURE_NOT_SAME_DEVICE:
-      return "not the same device";
     case FAILURE_ACCESS_REFUSED:
       return "access refused (no permission, or it is a folder)";
     case FAILURE_PATH_NOT_FOUND:
       return "a folder on the path does not exist";
-    case FAILURE_SYSTEM_MEMORY_DAMAGED:
-      return "the system's memory bookkeeping is damaged";
     default:
       break;
   }

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "input/field_reader.hpp"
+#include "platform/line_end.hpp"
 
 namespace velinterp {
 
 namespace {
 
 constexpr std::uint8_t TAB = 0x09;
-constexpr std::uint8_t LINE_FEED = 0x0A;
-constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr std::uint8_t SPACE = 0x20;
 constexpr std::size_t TALLY_READ_BLOCK_SIZE = 64 * 1024;
 

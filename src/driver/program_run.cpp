@@ -6,7 +6,6 @@
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
-#include "channels/failure_report.hpp"
 #include "channels/program_end.hpp"
 #include "driver/failure_explanation.hpp"
 #include "driver/last_data_line.hpp"
@@ -18,6 +17,7 @@
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
 #include "output/console.hpp"
+#include "output/failure_report.hpp"
 #include "output/line_printing.hpp"
 #include "platform/diagnostic_line.hpp"
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "channels/channel_table.hpp"
+#include "channels/grid_source.hpp"
 #include "input/field_reader.hpp"
 #include "interpolation/grid_index.hpp"
 #include "interpolation/inverse_distance.hpp"
@@ -42,7 +43,12 @@ class GridScan {
   // grid_name: the grid file, as a user would type its name.
   GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {},
            std::string grid_name = std::string(GRID_FILE_NAME))
-      : channels_(channels), reader_(reader), keeping_(keeping), grid_name_(std::move(grid_name)) {}
+      : grid_name_(std::move(grid_name)),
+        source_(channels, grid_name_, GRID_CHANNEL),
+        reader_(reader),
+        keeping_(keeping) {}
+  GridScan(const GridScan&) = delete;
+  GridScan& operator=(const GridScan&) = delete;
 
   // The station's latitude as read and its normalised longitude; cos_phi from its angles.
   InterpolatedVelocity interpolate_station(const StationRecord& station,
@@ -56,15 +62,12 @@ class GridScan {
                                       GridRecordStore* store);
   InterpolatedVelocity interpolate_keeping(const StationRecord& station,
                                            const StationAngles& angles);
-  bool read_as_stamped(const FileStamp& stamp);
 
-  ChannelTable& channels_;
+  std::string grid_name_;  // before source_, which holds a view of it
+  GridSource source_;
   FieldReader& reader_;
   GridKeeping keeping_;
-  std::string grid_name_;
-  std::unique_ptr<GridIndex> kept_;  // the grid of the file as it was at kept_stamp_
-  FileStamp kept_stamp_;
-  std::optional<FileStamp> too_large_;  // the file as it was when it passed the budget
+  std::unique_ptr<GridIndex> kept_;  // the records of the file that source_ holds as kept
 };
 
 }  // namespace velinterp

@@ -23,8 +23,7 @@ TEST(FailureExplanation, EveryPlaceSaysWhatWasBeingDone) {
   const std::vector<WordsCase> cases = {
       {7, 690, "out of memory while showing the welcome screen (error 7 at 690)"},
       {7, 698, "out of memory while showing the welcome screen (error 7 at 698)"},
-      {14, 705,
-       "no room left for texts while reading the answer to the first question (error 14 at 705)"},
+      {7, 705, "out of memory while reading the answer to the first question (error 7 at 705)"},
       {7, 712, "out of memory while reading the answer after n (error 7 at 712)"},
       {53, 719,
        "cannot open the coordinates file \"statoins.txt\": no such file (error 53 at 719)"},
@@ -44,7 +43,7 @@ TEST(FailureExplanation, EveryPlaceSaysWhatWasBeingDone) {
       {15, 879,
        "cannot read the coordinates file \"statoins.txt\": a text is longer than 32,750 "
        "characters (error 15 at 879)"},
-      {14, 912, "no room left for texts while reading the heading text (error 14 at 912)"},
+      {7, 912, "out of memory while reading the heading text (error 7 at 912)"},
       {61, 949, "cannot write the report file \"report.txt\": the disk is full (error 61 at 949)"},
       {61, 953, "cannot write the report file \"report.txt\": the disk is full (error 61 at 953)"},
       {53, 976, "cannot open the grid file \"velogrid.txt\": no such file (error 53 at 976)"},
@@ -82,7 +81,7 @@ TEST(FailureExplanation, EveryPlaceSaysWhatWasBeingDone) {
        "cannot read the coordinates file \"statoins.txt\": input/output error (error 57 at 1176)"},
       {57, 1185,
        "cannot read the coordinates file \"statoins.txt\": input/output error (error 57 at 1185)"},
-      {14, 1214, "no room left for texts while reading the typed station (error 14 at 1214)"},
+      {7, 1214, "out of memory while reading the typed station (error 7 at 1214)"},
       {53, 1542, "cannot open the grid file \"velogrid.txt\": no such file (error 53 at 1542)"},
       {57, 1552,
        "cannot read the grid file \"velogrid.txt\": input/output error (error 57 at 1552)"},
@@ -181,21 +180,11 @@ TEST(FailureExplanation, EveryNumberSaysWhatWentWrong) {
       {70, 2137,
        "cannot write the report file \"report.txt\": refused: write-protected or busy (error 70 "
        "at 2137)"},
-      {71, 719,
-       "cannot open the coordinates file \"statoins.txt\": the disk is not ready (error 71 at "
-       "719)"},
-      {72, 1583,
-       "cannot read the grid file \"velogrid.txt\": the disk has a media fault (error 72 at "
-       "1583)"},
-      {74, 764,
-       "cannot create the report file \"report.txt\": not the same device (error 74 at 764)"},
       {76, 719,
        "cannot open the coordinates file \"statoins.txt\": a folder on the path does not exist "
        "(error 76 at 719)"},
-      {241, 764,
-       "cannot create the report file \"report.txt\": the system's memory bookkeeping is damaged "
-       "(error 241 at 764)"},
       {99, 764, "cannot create the report file \"report.txt\": failure 99 (error 99 at 764)"},
+      {14, 705, "failure 14 while reading the answer to the first question (error 14 at 705)"},
   };
   for (const WordsCase& c : file_cases) {
     EXPECT_EQ(explain_failure({c.number, c.location}, {FILES, std::nullopt}), c.words);

@@ -156,7 +156,7 @@ TEST_F(ProgramRunOnDisk, AFailureIsToldInWordsAfterTheScreenIsPutBack) {
   // The coordinates file, the report's name looked up, then the grid for line 6.
   open_refused.open = {3, FileCondition::too_many_open_files};
   FaultPlan read_fault;
-  read_fault.read = {3, FileCondition::media_fault};  // coordinates, grid header, grid scan
+  read_fault.read = {3, FileCondition::general_failure};  // coordinates, grid header, grid scan
   FaultPlan close_fault;
   close_fault.close = {1, FileCondition::general_failure};  // the grid after line 6
   const FaultWordsCase cases[] = {
@@ -167,8 +167,8 @@ TEST_F(ProgramRunOnDisk, AFailureIsToldInWordsAfterTheScreenIsPutBack) {
        "velinterp: cannot open the grid file \"velogrid.txt\": too many files are open (error 67 "
        "at 976)\n"},
       {"read fault", read_fault,
-       "velinterp: cannot open the grid file \"velogrid.txt\": the disk has a media fault "
-       "(error 72 at 1542)\n"},
+       "velinterp: cannot open the grid file \"velogrid.txt\": input/output error (error 57 "
+       "at 1542)\n"},
       {"close fault", close_fault,
        "velinterp: cannot close the grid file \"velogrid.txt\": input/output error (error 57 at "
        "1033)\n"},
