@@ -11,6 +11,7 @@
 #include "driver/last_data_line.hpp"
 #include "driver/program_flow.hpp"
 #include "driver/quiet_screen.hpp"
+#include "driver/result_files.hpp"
 #include "driver/typed_answers.hpp"
 #include "input/field_reader.hpp"
 #include "input/prompt_input.hpp"
@@ -120,8 +121,13 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   const std::string grid_name = grid_name_of(options);
   GridScan grid(channels, reader, settings.grid_keeping, grid_name);
   const double deg_to_rad = compute_deg_to_rad();
-  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad,
-                   grid_name);
+  // Only a run that names result files has them: any other makes not one call more.
+  std::optional<ResultFiles> result_files;
+  if (asks_for_result_files(options))
+    result_files.emplace(channels, reader, options, grid_name);
+  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid,
+                                   result_files ? &*result_files : nullptr},
+                   deg_to_rad, grid_name);
 
   std::optional<RunError> failure;
   try {
