@@ -11,7 +11,7 @@ namespace velinterp {
 
 namespace {
 
-enum class FileRole { none, coordinates, report, grid };
+enum class FileRole { none, coordinates, report, grid, csv, geojson, velo, map };
 enum class Operation { console, keyboard, open_input, create_output, read, write, close, unknown };
 
 // What the program was doing at a calling place.
@@ -72,6 +72,40 @@ Place place_of(FailureLocation at) {
       return {Operation::console, FileRole::none, "a station's line on the screen"};
     case AT_END_LINE:
       return {Operation::console, FileRole::none, "END"};
+    case AT_OPEN_CSV:
+      return {Operation::create_output, FileRole::csv, {}};
+    case AT_WRITE_CSV_HEADER:
+    case AT_WRITE_CSV_ROW:
+      return {Operation::write, FileRole::csv, {}};
+    case AT_CLOSE_CSV:
+      return {Operation::close, FileRole::csv, {}};
+    case AT_OPEN_GEOJSON:
+      return {Operation::create_output, FileRole::geojson, {}};
+    case AT_WRITE_GEOJSON_START:
+    case AT_WRITE_GEOJSON_FEATURE:
+    case AT_WRITE_GEOJSON_END:
+      return {Operation::write, FileRole::geojson, {}};
+    case AT_CLOSE_GEOJSON:
+      return {Operation::close, FileRole::geojson, {}};
+    case AT_OPEN_VELO:
+      return {Operation::create_output, FileRole::velo, {}};
+    case AT_WRITE_VELO_HEADER:
+    case AT_WRITE_VELO_LINE:
+      return {Operation::write, FileRole::velo, {}};
+    case AT_CLOSE_VELO:
+      return {Operation::close, FileRole::velo, {}};
+    case AT_OPEN_MAP:
+      return {Operation::create_output, FileRole::map, {}};
+    case AT_WRITE_MAP:
+      return {Operation::write, FileRole::map, {}};
+    case AT_CLOSE_MAP:
+      return {Operation::close, FileRole::map, {}};
+    case AT_OPEN_GRID_FOR_MAP:
+      return {Operation::open_input, FileRole::grid, {}};
+    case AT_READ_GRID_FOR_MAP:
+      return {Operation::read, FileRole::grid, "record"};
+    case AT_CLOSE_GRID_FOR_MAP:
+      return {Operation::close, FileRole::grid, {}};
     case AT_CLOSE_ALL_AT_END:
       return {Operation::close, FileRole::report, {}};
     default:
@@ -82,12 +116,22 @@ Place place_of(FailureLocation at) {
   return {};
 }
 
-const std::string& name_in_role(const RunFiles& files, FileRole role) {
+const std::string& name_in_role(const FailureCircumstances& circumstances, FileRole role) {
+  const RunFiles& files = circumstances.files;
+  const ResultFileNames& results = circumstances.results;
   switch (role) {
     case FileRole::coordinates:
       return files.coordinates;
     case FileRole::grid:
       return files.grid;
+    case FileRole::csv:
+      return results.csv;
+    case FileRole::geojson:
+      return results.geojson;
+    case FileRole::velo:
+      return results.velo;
+    case FileRole::map:
+      return results.map;
     case FileRole::report:
     case FileRole::none:
       break;
@@ -101,6 +145,14 @@ std::string_view role_word(FileRole role) {
       return "coordinates";
     case FileRole::grid:
       return "grid";
+    case FileRole::csv:
+      return "CSV";
+    case FileRole::geojson:
+      return "GeoJSON";
+    case FileRole::velo:
+      return "velo";
+    case FileRole::map:
+      return "map";
     case FileRole::report:
     case FileRole::none:
       break;
@@ -126,8 +178,8 @@ std::string shown_name(std::string_view name) {
 }
 
 // "the grid file "velogrid.txt"", "the report device "LPT1:"".
-std::string file_phrase(const RunFiles& files, FileRole role) {
-  const std::string& name = name_in_role(files, role);
+std::string file_phrase(const FailureCircumstances& circumstances, FileRole role) {
+  const std::string& name = name_in_role(circumstances, role);
   std::string phrase = "the ";
   phrase += role_word(role);
   phrase += names_a_device(name) ? " device \"" : " file \"";
@@ -222,18 +274,17 @@ std::string_view record_layout(FileRole role) {
 
 // Reading past the end of the data: an empty file, or a record cut short.
 std::string explain_data_end(const Place& place, const FailureCircumstances& circumstances) {
-  const RunFiles& files = circumstances.files;
   if (place.detail != "record") {
-    return file_phrase(files, place.role) + " is empty: a " + std::string(place.detail) +
+    return file_phrase(circumstances, place.role) + " is empty: a " + std::string(place.detail) +
            " line comes first, then " +
            (place.role == FileRole::grid ? "one line per grid point" : "one line per station");
   }
   if (!circumstances.last_line) {
-    return file_phrase(files, place.role) +
+    return file_phrase(circumstances, place.role) +
            " ends inside a record: " + std::string(record_layout(place.role));
   }
   const DataLine& line = *circumstances.last_line;
-  std::string text = shown_name(name_in_role(files, place.role));
+  std::string text = shown_name(name_in_role(circumstances, place.role));
   text += ", line " + std::to_string(line.number) + ": the file ends inside a record";
   if (line.blank) {
     text += "; is there an empty line after the last one?";
@@ -259,9 +310,9 @@ std::string what_failed(const RunError& error, const FailureCircumstances& circu
   }
   if (error.number == FAILURE_READ_PAST_END && place.operation == Operation::read)
     return explain_data_end(place, circumstances);
-  const bool device = names_a_device(name_in_role(circumstances.files, place.role));
-  return std::string(verb_of(place.operation, device)) +
-         file_phrase(circumstances.files, place.role) + ": " + condition;
+  const bool device = names_a_device(name_in_role(circumstances, place.role));
+  return std::string(verb_of(place.operation, device)) + file_phrase(circumstances, place.role) +
+         ": " + condition;
 }
 
 }  // namespace
@@ -272,10 +323,24 @@ std::string explain_failure(const RunError& error, const FailureCircumstances& c
 }
 
 std::optional<ChannelNumber> channel_read_at(FailureLocation location) {
-  const Place place = place_of(location);
-  if (place.operation != Operation::read)
-    return std::nullopt;
-  return place.role == FileRole::grid ? GRID_CHANNEL : COORDINATES_CHANNEL;
+  switch (location) {
+    case AT_READ_COORDINATES_HEADER:
+    case AT_COORDINATES_END_TEST:
+    case AT_READ_STATION_NAME:
+    case AT_READ_STATION_LATITUDE:
+    case AT_READ_STATION_LONGITUDE:
+      return COORDINATES_CHANNEL;
+    case AT_READ_GRID_HEADER_FOR_REPORT:
+    case AT_READ_GRID_HEADER_IN_SCAN:
+    case AT_GRID_END_TEST:
+    case AT_READ_GRID_LATITUDE:
+    case AT_READ_GRID_LONGITUDE:
+    case AT_READ_GRID_NORTH_VELOCITY:
+    case AT_READ_GRID_EAST_VELOCITY:
+      return GRID_CHANNEL;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace velinterp

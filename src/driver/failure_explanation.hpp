@@ -19,11 +19,20 @@
 
 namespace velinterp {
 
+// The result files named on the command line, as typed (code page 437 bytes).
+struct ResultFileNames {
+  std::string csv;
+  std::string geojson;
+  std::string velo;
+  std::string map;
+};
+
 // The run's circumstances that the words name.
 struct FailureCircumstances {
   RunFiles files;  // names as typed, code page 437 bytes
   // For a file that ended inside a record (62): its last line, when it can be told.
   std::optional<DataLine> last_line;
+  ResultFileNames results = {};
 };
 
 // The text without the program's name in front and without a line end.

@@ -62,12 +62,29 @@ class ConsoleScreen final : public ScreenWriter {
   QuietScreen* quiet_;
 };
 
+// The options with their file names as the same names typed at a question: code page 437.
+RunOptions with_typed_names(const RunOptions& given) {
+  RunOptions options = given;
+  for (std::optional<std::string>* name :
+       {&options.grid, &options.csv, &options.geojson, &options.velo, &options.map}) {
+    if (*name)
+      **name = text_as_typed(**name);
+  }
+  return options;
+}
+
+ResultFileNames result_file_names(const RunOptions& options) {
+  return {options.csv.value_or(""), options.geojson.value_or(""), options.velo.value_or(""),
+          options.map.value_or("")};
+}
+
 // The failure in words, while the file it concerns is still open (a file that ended inside a
 // record is read again for its last line). Without memory for the words, none.
-std::string explain_quietly(const RunError& failure, const RunFiles& files, ChannelTable& channels,
+std::string explain_quietly(const RunError& failure, const RunFiles& files,
+                            const RunOptions& options, ChannelTable& channels,
                             FileSystem& file_system) {
   try {
-    FailureCircumstances circumstances{files, std::nullopt};
+    FailureCircumstances circumstances{files, std::nullopt, result_file_names(options)};
     const std::optional<ChannelNumber> channel = channel_read_at(failure.location);
     if (failure.number == FAILURE_READ_PAST_END && channel)
       circumstances.last_line = last_data_line(channels, file_system, *channel);
@@ -75,11 +92,6 @@ std::string explain_quietly(const RunError& failure, const RunFiles& files, Chan
   } catch (const std::bad_alloc&) {
     return {};
   }
-}
-
-// The grid file's name as the program opens it: velogrid.txt, or the one on the command line.
-std::string grid_name_of(const RunOptions& options) {
-  return options.grid ? text_as_typed(*options.grid) : std::string(GRID_FILE_NAME);
 }
 
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
@@ -106,7 +118,7 @@ void close_channels_quietly(ChannelTable& channels) {
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
                   const RunSettings& settings) {
   clear_break();
-  const RunOptions& options = settings.options;
+  const RunOptions options = with_typed_names(settings.options);
   std::optional<QuietScreen> quiet_screen;
   if (options.quiet)
     quiet_screen.emplace(screen);
@@ -118,7 +130,7 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   FieldReader reader(channels);
   PromptInput prompts(console, answered_keys);
   LinePrinter printer(console, channels, settings.line_writing);
-  const std::string grid_name = grid_name_of(options);
+  const std::string grid_name = options.grid.value_or(std::string(GRID_FILE_NAME));
   GridScan grid(channels, reader, settings.grid_keeping, grid_name);
   const double deg_to_rad = compute_deg_to_rad();
   // Only a run that names result files has them: any other makes not one call more.
@@ -143,7 +155,7 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   std::string explanation;
   if (failure) {
     show_failure(console, *failure);
-    explanation = explain_quietly(*failure, flow.files(), channels, file_system);
+    explanation = explain_quietly(*failure, flow.files(), options, channels, file_system);
   }
   close_channels_quietly(channels);
   console.end_on_fresh_line();

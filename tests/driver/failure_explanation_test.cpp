@@ -191,6 +191,47 @@ TEST(FailureExplanation, EveryNumberSaysWhatWentWrong) {
   }
 }
 
+// The result files named on the command line.
+TEST(FailureExplanation, TheResultFilesAreNamedByTheirKind) {
+  const FailureCircumstances circumstances{
+      FILES, std::nullopt, {"out/r.csv", "r.geojson", "r.velo", "r.svg"}};
+  const std::vector<WordsCase> cases = {
+      {76, 766,
+       "cannot create the CSV file \"out/r.csv\": a folder on the path does not exist (error 76 "
+       "at 766)"},
+      {61, 767, "cannot write the CSV file \"out/r.csv\": the disk is full (error 61 at 767)"},
+      {61, 2333, "cannot write the CSV file \"out/r.csv\": the disk is full (error 61 at 2333)"},
+      {57, 2342, "cannot close the CSV file \"out/r.csv\": input/output error (error 57 at 2342)"},
+      {70, 769,
+       "cannot create the GeoJSON file \"r.geojson\": refused: the file is write-protected or "
+       "busy, or it is one of this run's input files (error 70 at 769)"},
+      {61, 770, "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 770)"},
+      {61, 2336,
+       "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 2336)"},
+      {61, 2341,
+       "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 2341)"},
+      {57, 2343,
+       "cannot close the GeoJSON file \"r.geojson\": input/output error (error 57 at 2343)"},
+      {75, 772,
+       "cannot create the velo file \"r.velo\": access refused (no permission, or it is a "
+       "folder) (error 75 at 772)"},
+      {61, 773, "cannot write the velo file \"r.velo\": the disk is full (error 61 at 773)"},
+      {61, 2339, "cannot write the velo file \"r.velo\": the disk is full (error 61 at 2339)"},
+      {57, 2344, "cannot close the velo file \"r.velo\": input/output error (error 57 at 2344)"},
+      {53, 775, "cannot create the map file \"r.svg\": no such file (error 53 at 775)"},
+      {53, 2345, "cannot open the grid file \"velogrid.txt\": no such file (error 53 at 2345)"},
+      {57, 2346,
+       "cannot read the grid file \"velogrid.txt\": input/output error (error 57 at 2346)"},
+      {57, 2347,
+       "cannot close the grid file \"velogrid.txt\": input/output error (error 57 at 2347)"},
+      {61, 2348, "cannot write the map file \"r.svg\": the disk is full (error 61 at 2348)"},
+      {57, 2349, "cannot close the map file \"r.svg\": input/output error (error 57 at 2349)"},
+  };
+  for (const WordsCase& c : cases) {
+    EXPECT_EQ(explain_failure({c.number, c.location}, circumstances), c.words);
+  }
+}
+
 struct DataEndCase {
   FailureLocation location;
   std::optional<DataLine> last_line;

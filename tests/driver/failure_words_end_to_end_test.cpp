@@ -2,6 +2,7 @@
 // numbered message, which stays as it always was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,26 @@ TEST(FailureWords, EachFailureIsOneLineOnStandardError) {
     EXPECT_TRUE(run.out.ends_with("\n\n" + c.console_end)) << run.out.substr(run.out.size() - 80);
     EXPECT_EQ(run.err, c.words);
   }
+}
+
+TEST(FailureWords, AResultFileIsNamedAsGivenOnTheCommandLine) {
+  TempDir dir;
+  dir.write_file("stations.txt", STATIONS);
+  dir.write_file("velogrid.txt", GRID);
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.arguments = {"--csv", "ausßen/r.csv", "stations.txt", "r.txt"};
+  const ProgramRun run = test_support::run_built_program(settings);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.out.ends_with("\n\nError 76 at pgm-ctr: 766"));
+  EXPECT_EQ(run.err,
+            "velinterp: cannot create the CSV file \"ausßen/r.csv\": a folder on the path "
+            "does not exist (error 76 at 766)\n");
+  // The same name with its folder: a name in UTF-8 means the file of that name.
+  std::filesystem::create_directory(dir / "ausßen");
+  const ProgramRun second = test_support::run_built_program(settings);
+  EXPECT_EQ(second.exit_status, 0) << second.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "ausßen/r.csv"));
 }
 
 TEST(FailureWords, AGoodRunSaysNothingOnStandardError) {
