@@ -127,6 +127,8 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   AnswerKeySource answered_keys(options.answers, keys);
   ChannelTable channels(file_system,
                         DeviceAccess{&console_screen, &answered_keys, settings.devices});
+  if (settings.key_file)
+    channels.protect_open_file_from_output(*settings.key_file);
   FieldReader reader(channels);
   PromptInput prompts(console, answered_keys);
   LinePrinter printer(console, channels, settings.line_writing);
