@@ -6,6 +6,7 @@
 #include "channels/device_names.hpp"
 #include "channels/failure_locations.hpp"
 #include "platform/cp437.hpp"
+#include "platform/name_resolution.hpp"
 
 namespace velinterp {
 
@@ -161,12 +162,7 @@ std::string_view role_word(FileRole role) {
 }
 
 bool names_a_device(std::string_view name) {
-  std::string start(name.substr(0, DEVICE_NAME_LENGTH));
-  for (char& c : start) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return match_device_name(start).has_value();
+  return match_device_name(upper_case_letters(name.substr(0, DEVICE_NAME_LENGTH))).has_value();
 }
 
 // A name as the screen shows it: code page 437 in UTF-8, control bytes as their glyphs.
