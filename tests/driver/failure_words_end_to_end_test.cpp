@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/program_runner.hpp"
@@ -20,6 +21,14 @@ using test_support::TempDir;
 constexpr std::string_view GRID =
     "Small grid\r\n47, 8, 0.0166, 0.0194\r\n47, 9, 0.0166, 0.0196\r\n48, 8, 0.0164, 0.0193\r\n";
 constexpr std::string_view STATIONS = "Stations\r\nNEAR, 47.5, 8.5\r\n";
+
+ProgramRun run_in(const TempDir& dir, std::vector<std::string> arguments, std::string input) {
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.arguments = std::move(arguments);
+  settings.input = std::move(input);
+  return test_support::run_built_program(settings);
+}
 
 struct FailureCase {
   std::string_view what;
@@ -139,10 +148,7 @@ TEST(FailureWords, EachFailureIsOneLineOnStandardError) {
       dir.write_file("velogrid.txt", c.grid);
     for (const auto& [name, bytes] : c.files)
       dir.write_file(name, bytes);
-    ProgramRunSettings settings;
-    settings.directory = dir.path();
-    settings.input = c.answers;
-    const ProgramRun run = test_support::run_built_program(settings);
+    const ProgramRun run = run_in(dir, {}, c.answers);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_TRUE(run.out.ends_with("\n\n" + c.console_end)) << run.out.substr(run.out.size() - 80);
     EXPECT_EQ(run.err, c.words);
@@ -153,10 +159,8 @@ TEST(FailureWords, AResultFileIsNamedAsGivenOnTheCommandLine) {
   TempDir dir;
   dir.write_file("stations.txt", STATIONS);
   dir.write_file("velogrid.txt", GRID);
-  ProgramRunSettings settings;
-  settings.directory = dir.path();
-  settings.arguments = {"--csv", "ausßen/r.csv", "stations.txt", "r.txt"};
-  const ProgramRun run = test_support::run_built_program(settings);
+  const std::vector<std::string> arguments = {"--csv", "ausßen/r.csv", "stations.txt", "r.txt"};
+  const ProgramRun run = run_in(dir, arguments, "");
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.out.ends_with("\n\nError 76 at pgm-ctr: 766"));
   EXPECT_EQ(run.err,
@@ -164,7 +168,7 @@ TEST(FailureWords, AResultFileIsNamedAsGivenOnTheCommandLine) {
             "does not exist (error 76 at 766)\n");
   // The same name with its folder: a name in UTF-8 means the file of that name.
   std::filesystem::create_directory(dir / "ausßen");
-  const ProgramRun second = test_support::run_built_program(settings);
+  const ProgramRun second = run_in(dir, arguments, "");
   EXPECT_EQ(second.exit_status, 0) << second.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "ausßen/r.csv"));
 }
@@ -173,10 +177,7 @@ TEST(FailureWords, AGoodRunSaysNothingOnStandardError) {
   TempDir dir;
   dir.write_file("stations.txt", STATIONS);
   dir.write_file("velogrid.txt", GRID);
-  ProgramRunSettings settings;
-  settings.directory = dir.path();
-  settings.input = "stations.txt\nr.txt\n";
-  const ProgramRun run = test_support::run_built_program(settings);
+  const ProgramRun run = run_in(dir, {}, "stations.txt\nr.txt\n");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, "");
 }
