@@ -48,21 +48,15 @@ std::optional<DataLine> LineTally::last_line() const {
 
 std::optional<DataLine> last_data_line(ChannelTable& channels, FileSystem& file_system,
                                        ChannelNumber channel) {
-  FileHandle handle = -1;
-  try {
-    const ChannelRecord& record = channels.input_record(channel, 0);
-    if (record.kind != ChannelKind::disk_file)
-      return std::nullopt;
-    handle = record.handle;
-  } catch (const RunError&) {
+  const std::optional<FileHandle> handle = channels.input_file_handle(channel);
+  if (!handle)
     return std::nullopt;
-  }
-  if (!file_system.set_position(handle, 0).ok())
+  if (!file_system.set_position(*handle, 0).ok())
     return std::nullopt;
   LineTally tally;
   std::vector<std::byte> block(TALLY_READ_BLOCK_SIZE);
   while (!tally.data_ended()) {
-    const FileResult<std::size_t> read = file_system.read(handle, block.data(), block.size());
+    const FileResult<std::size_t> read = file_system.read(*handle, block.data(), block.size());
     if (!read.ok())
       return std::nullopt;
     if (read.value == 0)
