@@ -19,7 +19,9 @@ enum class Operation { console, keyboard, open_input, create_output, read, write
 struct Place {
   Operation operation = Operation::unknown;
   FileRole role = FileRole::none;
-  std::string_view detail;  // what was shown or typed; for a read, the item
+  // What was shown or typed; for a read, the first line of the file ("heading", "header")
+  // when that was read, nothing when a record was.
+  std::string_view detail;
 };
 
 bool writes_report_line(FailureLocation at) {
@@ -59,7 +61,7 @@ Place place_of(FailureLocation at) {
     case AT_READ_STATION_NAME:
     case AT_READ_STATION_LATITUDE:
     case AT_READ_STATION_LONGITUDE:
-      return {Operation::read, FileRole::coordinates, "record"};
+      return {Operation::read, FileRole::coordinates, {}};
     case AT_TYPED_STATION:
       return {Operation::keyboard, FileRole::none, "the typed station"};
     case AT_GRID_END_TEST:
@@ -67,7 +69,7 @@ Place place_of(FailureLocation at) {
     case AT_READ_GRID_LONGITUDE:
     case AT_READ_GRID_NORTH_VELOCITY:
     case AT_READ_GRID_EAST_VELOCITY:
-      return {Operation::read, FileRole::grid, "record"};
+      return {Operation::read, FileRole::grid, {}};
     case AT_SCREEN_STATION_LINE:
     case AT_SCREEN_WARNING_LINE:
       return {Operation::console, FileRole::none, "a station's line on the screen"};
@@ -104,7 +106,7 @@ Place place_of(FailureLocation at) {
     case AT_OPEN_GRID_FOR_MAP:
       return {Operation::open_input, FileRole::grid, {}};
     case AT_READ_GRID_FOR_MAP:
-      return {Operation::read, FileRole::grid, "record"};
+      return {Operation::read, FileRole::grid, {}};
     case AT_CLOSE_GRID_FOR_MAP:
       return {Operation::close, FileRole::grid, {}};
     case AT_CLOSE_ALL_AT_END:
@@ -270,7 +272,7 @@ std::string_view record_layout(FileRole role) {
 
 // Reading past the end of the data: an empty file, or a record cut short.
 std::string explain_data_end(const Place& place, const FailureCircumstances& circumstances) {
-  if (place.detail != "record") {
+  if (!place.detail.empty()) {
     return file_phrase(circumstances, place.role) + " is empty: a " + std::string(place.detail) +
            " line comes first, then " +
            (place.role == FileRole::grid ? "one line per grid point" : "one line per station");
