@@ -3,8 +3,9 @@
 //
 // The flow owns no resource of its own: it drives the channels, the readers, the console and
 // the grid scan handed to it. Every fallible call names its calling place, so a failure tells
-// how far the run came. The run ends by throwing: ProgramEnd for the normal end (and for the
-// end of piped input or the break key at a question), RunError for a failure.
+// how far the run came; memory that runs out is failure 7 at the place in progress. The run
+// ends by throwing: ProgramEnd for the normal end (and for the end of piped input or the break
+// key at a question), RunError for a failure.
 #pragma once
 
 #include <array>
@@ -81,7 +82,7 @@ bool is_end_station_name(std::string_view name);
 
 // The names of the run's files as typed (code page 437 bytes); empty until answered.
 struct RunFiles {
-  std::string coordinates;  // empty in keyboard mode
+  std::string coordinates;  // the answer to the first question (k in keyboard mode)
   std::string report;
   std::string grid;
 };
@@ -123,10 +124,6 @@ class ProgramFlow {
   void write_station_result(const StationRecord& station, const StationVelocity& velocity,
                             StationSource source);
 
-  // The calling place of the fallible operation last started: where a failure that carries
-  // no location of its own (exhausted memory) is reported.
-  FailureLocation last_location() const { return last_location_; }
-
   // The files of the run, under the names given to them so far.
   const RunFiles& files() const { return files_; }
 
@@ -149,7 +146,6 @@ class ProgramFlow {
   ProgramServices services_;
   double deg_to_rad_;
   RunFiles files_;
-  FailureLocation last_location_ = 0;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.
   std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;

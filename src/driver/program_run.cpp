@@ -5,6 +5,7 @@
 #include <string>
 
 #include "channels/channel_table.hpp"
+#include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
 #include "driver/failure_explanation.hpp"
@@ -80,11 +81,12 @@ ResultFileNames result_file_names(const RunOptions& options) {
 
 // The failure in words, while the file it concerns is still open (a file that ended inside a
 // record is read again for its last line). Without memory for the words, none.
-std::string explain_quietly(const RunError& failure, const RunFiles& files,
+std::string explain_quietly(const RunError& failure, const ProgramFlow* flow,
                             const RunOptions& options, ChannelTable& channels,
                             FileSystem& file_system) {
   try {
-    FailureCircumstances circumstances{files, std::nullopt, result_file_names(options)};
+    FailureCircumstances circumstances{flow ? flow->files() : RunFiles{}, std::nullopt,
+                                       result_file_names(options)};
     const std::optional<ChannelNumber> channel = channel_read_at(failure.location);
     if (failure.number == FAILURE_READ_PAST_END && channel)
       circumstances.last_line = last_data_line(channels, file_system, *channel);
@@ -118,13 +120,12 @@ void close_channels_quietly(ChannelTable& channels) {
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
                   const RunSettings& settings) {
   clear_break();
-  const RunOptions options = with_typed_names(settings.options);
   std::optional<QuietScreen> quiet_screen;
-  if (options.quiet)
+  if (settings.options.quiet)
     quiet_screen.emplace(screen);
   Console console(quiet_screen ? *quiet_screen : screen);
   ConsoleScreen console_screen(console, quiet_screen ? &*quiet_screen : nullptr);
-  AnswerKeySource answered_keys(options.answers, keys);
+  AnswerKeySource answered_keys(keys);
   ChannelTable channels(file_system,
                         DeviceAccess{&console_screen, &answered_keys, settings.devices});
   if (settings.key_file)
@@ -132,32 +133,44 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   FieldReader reader(channels);
   PromptInput prompts(console, answered_keys);
   LinePrinter printer(console, channels, settings.line_writing);
-  const std::string grid_name = options.grid.value_or(std::string(GRID_FILE_NAME));
-  GridScan grid(channels, reader, settings.grid_keeping, grid_name);
   const double deg_to_rad = compute_deg_to_rad();
+  RunOptions options;
+  std::string grid_name;
+  std::optional<GridScan> grid;
   // Only a run that names result files has them: any other makes not one call more.
   std::optional<ResultFiles> result_files;
-  if (asks_for_result_files(options))
-    result_files.emplace(channels, reader, options, grid_name);
-  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid,
-                                   result_files ? &*result_files : nullptr},
-                   deg_to_rad, grid_name);
+  std::optional<ProgramFlow> flow;
 
   std::optional<RunError> failure;
   try {
-    flow.run_program();
+    // Memory that runs out as the run is set up from its options fails the run at its start.
+    fail_at_on_exhausted_memory(AT_WELCOME_SCREEN, [&] {
+      options = with_typed_names(settings.options);
+      answered_keys.type_ahead(options.answers);
+      grid_name = options.grid.value_or(std::string(GRID_FILE_NAME));
+      grid.emplace(channels, reader, settings.grid_keeping, grid_name);
+      if (asks_for_result_files(options))
+        result_files.emplace(channels, reader, options, grid_name);
+      flow.emplace(ProgramServices{channels, reader, prompts, printer, console, *grid,
+                                   result_files ? &*result_files : nullptr},
+                   deg_to_rad, grid_name);
+    });
+    flow->run_program();
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
       answered_keys.discard_typed_ahead();
   } catch (const RunError& error) {
     failure = error;
   } catch (const std::bad_alloc&) {
-    failure = RunError{FAILURE_NO_MEMORY, flow.last_location()};
+    // Every fallible place turns exhausted memory into failure 7 at itself; this is the net
+    // under a place that would not.
+    failure = RunError{FAILURE_NO_MEMORY, AT_PLACE_UNNAMED};
   }
   std::string explanation;
   if (failure) {
     show_failure(console, *failure);
-    explanation = explain_quietly(*failure, flow.files(), options, channels, file_system);
+    explanation =
+        explain_quietly(*failure, flow ? &*flow : nullptr, options, channels, file_system);
   }
   close_channels_quietly(channels);
   console.end_on_fresh_line();

@@ -30,8 +30,7 @@ std::string text_as_typed(std::string_view utf8_text) {
   return text;
 }
 
-AnswerKeySource::AnswerKeySource(const std::vector<std::string>& answers, KeySource& keyboard)
-    : keyboard_(keyboard) {
+void AnswerKeySource::type_ahead(const std::vector<std::string>& answers) {
   for (const std::string& answer : answers) {
     const std::vector<Key> keys = keys_typing(answer);
     answer_keys_.insert(answer_keys_.end(), keys.begin(), keys.end());

@@ -26,7 +26,10 @@ std::string text_as_typed(std::string_view utf8_text);
 class AnswerKeySource final : public KeySource {
  public:
   // keyboard: the keys after the answers; it outlives this source.
-  AnswerKeySource(const std::vector<std::string>& answers, KeySource& keyboard);
+  explicit AnswerKeySource(KeySource& keyboard) : keyboard_(keyboard) {}
+
+  // The answers, typed before any key of the keyboard.
+  void type_ahead(const std::vector<std::string>& answers);
 
   std::optional<Key> next_key() override;
   void discard_typed_ahead() override;
