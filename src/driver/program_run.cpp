@@ -3,10 +3,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "channels/channel_table.hpp"
 #include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
+#include "channels/file_failure.hpp"
 #include "channels/program_end.hpp"
 #include "driver/failure_explanation.hpp"
 #include "driver/last_data_line.hpp"
@@ -40,6 +42,7 @@ class ConsoleScreen final : public ScreenWriter {
     console_.end_line();
   }
   void flush() override { console_.flush(); }
+  FileCondition output_refusal() const override { return console_.output_refusal(); }
 
  private:
   class ShownWhileWriting {
@@ -96,6 +99,28 @@ std::string explain_quietly(const RunError& failure, const ProgramFlow* flow,
   }
 }
 
+// The question without the blank after its colon, in quotes.
+std::string answers_ended_text(std::string_view question) {
+  while (!question.empty() && question.back() == ' ')
+    question.remove_suffix(1);
+  return "the input ended before the answer to \"" + std::string(question) + "\"";
+}
+
+std::string console_lost_text(FileCondition refusal) {
+  return "standard output refused the console's text (error " +
+         std::to_string(file_system_failure_number(refusal)) +
+         "); the run went on without showing it";
+}
+
+// A line on standard error, when there is memory for its words.
+template <class Words>
+void tell_quietly(OutputSink* diagnostics, Words words) {
+  try {
+    write_diagnostic_line(diagnostics, words());
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
   clear_break();
@@ -142,6 +167,7 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   std::optional<ProgramFlow> flow;
 
   std::optional<RunError> failure;
+  std::string_view unanswered_question;
   try {
     // Memory that runs out as the run is set up from its options fails the run at its start.
     fail_at_on_exhausted_memory(AT_WELCOME_SCREEN, [&] {
@@ -159,6 +185,8 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
       answered_keys.discard_typed_ahead();
+    if (end.reason == EndReason::input_ended)
+      unanswered_question = end.question;
   } catch (const RunError& error) {
     failure = error;
   } catch (const std::bad_alloc&) {
@@ -177,10 +205,21 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   console.flush();
   console.restore();
   console.flush();
-  // After the console is put back, so that on a terminal the line stands below the message.
+  // After the console is put back, so that on a terminal the lines stand below it.
   if (!explanation.empty())
-    write_diagnostic_line(settings.diagnostics, explanation);
-  return failure ? EXIT_STATUS_FAILURE_REPORTED : EXIT_STATUS_DONE;
+    tell_quietly(settings.diagnostics, [&] { return explanation; });
+  int status = failure ? EXIT_STATUS_FAILURE_REPORTED : EXIT_STATUS_DONE;
+  if (!unanswered_question.empty()) {
+    tell_quietly(settings.diagnostics, [&] { return answers_ended_text(unanswered_question); });
+    status = EXIT_STATUS_ANSWERS_ENDED;
+  }
+  // Console text that standard output refused is lost; the run went on, but not as it should.
+  if (const FileCondition refusal = console.output_refusal(); refusal != FileCondition::none) {
+    tell_quietly(settings.diagnostics, [&] { return console_lost_text(refusal); });
+    if (status == EXIT_STATUS_DONE)
+      status = EXIT_STATUS_CONSOLE_LOST;
+  }
+  return status;
 }
 
 }  // namespace velinterp

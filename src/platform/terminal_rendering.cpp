@@ -45,6 +45,8 @@ void TerminalRendering::set_up_screen() {
   send(CLEAR_AND_HOME);
   send(HIDE_CURSOR);
   row_cells_ = 0;
+  cursor_shown_ = false;
+  register_resume();
 }
 
 void TerminalRendering::show_character(std::uint8_t byte) {
@@ -75,12 +77,26 @@ void TerminalRendering::step_back_and_blank(bool from_row_above) {
 
 void TerminalRendering::show_cursor_for_typing(bool typing) {
   send(typing ? SHOW_CURSOR : HIDE_CURSOR);
+  cursor_shown_ = typing;
+  register_resume();
 }
 
 void TerminalRendering::begin_failure_colours() {
   if (colours_) {
     send(SGR_DEFAULT_COLOURS);
   }
+  failure_colours_ = true;
+  register_resume();
+}
+
+// After a stop the terminal shows the colours and the cursor of the moment again.
+void TerminalRendering::register_resume() const {
+  std::string resume;
+  if (colours_) {
+    resume += failure_colours_ ? SGR_DEFAULT_COLOURS : SGR_SCREEN_COLOURS;
+  }
+  resume += cursor_shown_ ? SHOW_CURSOR : HIDE_CURSOR;
+  register_screen_resume(resume);
 }
 
 void TerminalRendering::end_on_fresh_line() {
