@@ -362,21 +362,43 @@ TEST(ResultFilesRefused, EachFailsWithItsNumberAtItsOpenAndLeavesTheInputsWhole)
     const char* what;
     std::vector<std::string> arguments;
     std::string_view failure;
+    std::string_view words;       // on standard error
     bool keys_from_file = false;  // keyboard mode, the answers in answers.txt on standard input
   };
   const RefusalCase CASES[] = {
-      {"the report", {"--csv", "report.txt"}, "Error 70 at pgm-ctr: 766"},
-      {"the coordinates file", {"--csv", "stations.txt"}, "Error 70 at pgm-ctr: 766"},
-      {"the grid", {"--geojson", "velogrid.txt"}, "Error 70 at pgm-ctr: 769"},
+      {"the report",
+       {"--csv", "report.txt"},
+       "Error 70 at pgm-ctr: 766",
+       "cannot create the CSV file \"report.txt\": refused"},
+      {"the coordinates file",
+       {"--csv", "stations.txt"},
+       "Error 70 at pgm-ctr: 766",
+       "cannot create the CSV file \"stations.txt\": refused"},
+      {"the grid",
+       {"--geojson", "velogrid.txt"},
+       "Error 70 at pgm-ctr: 769",
+       "cannot create the GeoJSON file \"velogrid.txt\": refused"},
       {"the CSV file under another spelling",
        {"--csv", "out.csv", "--velo", "./OUT.CSV"},
-       "Error 70 at pgm-ctr: 772"},
+       "Error 70 at pgm-ctr: 772",
+       "cannot create the velo file \"./OUT.CSV\": refused"},
       {"the CSV file as the map",
        {"--csv", "out.csv", "--map", "out.csv"},
-       "Error 70 at pgm-ctr: 775"},
-      {"a folder that does not exist", {"--csv", "missing/out.csv"}, "Error 76 at pgm-ctr: 766"},
-      {"a full device", {"--velo", "/dev/full"}, "Error 61 at pgm-ctr: 773"},
-      {"the file the keys come from", {"--map", "answers.txt"}, "Error 70 at pgm-ctr: 775", true},
+       "Error 70 at pgm-ctr: 775",
+       "cannot create the map file \"out.csv\": refused"},
+      {"a folder that does not exist",
+       {"--csv", "missing/out.csv"},
+       "Error 76 at pgm-ctr: 766",
+       "cannot create the CSV file \"missing/out.csv\": a folder on the path does not exist"},
+      {"a full device",
+       {"--velo", "/dev/full"},
+       "Error 61 at pgm-ctr: 773",
+       "cannot write the velo file \"/dev/full\": the disk is full"},
+      {"the file the keys come from",
+       {"--map", "answers.txt"},
+       "Error 70 at pgm-ctr: 775",
+       "cannot create the map file \"answers.txt\": refused",
+       true},
   };
   const std::string answers = "k\nreport.txt\nTyped\nZIMM, 46.877, 7.465\nEND\n";
   const std::string stations = "Stations\r\nZIMM, 46.877, 7.465\r\n";
@@ -396,6 +418,7 @@ TEST(ResultFilesRefused, EachFailsWithItsNumberAtItsOpenAndLeavesTheInputsWhole)
     const ProgramRun run = test_support::run_built_program(settings);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.out.find(c.failure), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("END"), std::string::npos);
     EXPECT_EQ(dir.read_file("stations.txt"), stations);
     EXPECT_EQ(dir.read_file("velogrid.txt"), test_grid());
