@@ -12,16 +12,13 @@
 namespace velinterp {
 namespace {
 
+using test_support::last_line;
 using test_support::ProgramRun;
 using test_support::ProgramRunSettings;
 using test_support::TempDir;
 
 constexpr std::string_view GRID = "Grid\r\n49, 12, 0.0150, 0.0200\r\n49, 13, 0.0152, 0.0198\r\n";
 constexpr std::string_view STATIONS = "Stations\r\nWTZR, 49.144, 12.879\r\n";
-
-std::string last_line(const std::string& out) {
-  return out.substr(out.find_last_of('\n') + 1);
-}
 
 class OwnFiles : public ::testing::Test {
  protected:

@@ -211,4 +211,8 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
   return run;
 }
 
+std::string last_line(const std::string& transcript) {
+  return transcript.substr(transcript.find_last_of('\n') + 1);
+}
+
 }  // namespace velinterp::test_support

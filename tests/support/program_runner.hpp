@@ -51,4 +51,7 @@ std::filesystem::path program_path();
 
 ProgramRun run_built_program(const ProgramRunSettings& settings);
 
+// What follows the last line feed of a transcript: the failure message, which ends no line.
+std::string last_line(const std::string& transcript);
+
 }  // namespace velinterp::test_support
