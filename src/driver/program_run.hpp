@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "driver/command_line.hpp"
 #include "interpolation/grid_scan.hpp"
@@ -43,6 +44,9 @@ struct RunSettings {
   std::optional<FileHandle> key_file = {};
   // Where a failure is told in plain words, one line (standard error); none: nowhere.
   OutputSink* diagnostics = nullptr;
+  // Where the console's text and the lines on standard error go into files: the report may
+  // not be opened on them, nor the grid read from them (70).
+  std::vector<FileHandle> console_files = {};
 };
 
 // One whole run of the dialogue; returns the exit status.

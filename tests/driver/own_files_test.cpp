@@ -77,5 +77,39 @@ TEST_F(OwnFiles, TheGridOpenThatFindsTheReportFailsThere) {
   }
 }
 
+// Standard output into a file of the folder, as by "> file": a report named after that file
+// is refused before anything is cut, and a grid file that is that file is not read, so the
+// console's text and the report never write over each other and the run never reads its
+// own console text. The file then holds the whole transcript, the failure message last.
+TEST_F(OwnFiles, TheFileThatStandardOutputWritesIsNeitherReportNorGrid) {
+  struct ConsoleFileCase {
+    const char* console_file;
+    const char* answers;
+    const char* message;
+  };
+  const ConsoleFileCase CASES[] = {
+      {"report.txt", "stations.txt\nreport.txt\n", "Error 70 at pgm-ctr: 764"},
+      {"report.txt", "k\nREPORT.TXT\n", "Error 70 at pgm-ctr: 764"},
+      {"velogrid.txt", "stations.txt\nother.txt\n", "Error 70 at pgm-ctr: 976"},
+  };
+  for (const ConsoleFileCase& c : CASES) {
+    SCOPED_TRACE(c.answers);
+    std::filesystem::remove(dir / "velogrid.txt");
+    ProgramRunSettings settings;
+    settings.directory = dir.path();
+    settings.input = c.answers;
+    settings.output_file = dir / c.console_file;
+    settings.time_limit = std::chrono::seconds(30);
+
+    const ProgramRun result = test_support::run_built_program(settings);
+
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string transcript = dir.read_file(c.console_file);
+    EXPECT_TRUE(transcript.find("Enter coordinates file name") != std::string::npos) << transcript;
+    EXPECT_EQ(last_line(transcript), c.message);
+    EXPECT_EQ(transcript.find('\0'), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace velinterp
