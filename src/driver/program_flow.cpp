@@ -17,10 +17,6 @@ constexpr PrintTarget REPORT = {false, REPORT_CHANNEL};
 
 }  // namespace
 
-bool is_end_station_name(std::string_view name) {
-  return name == END_STATION_UPPER || name == END_STATION_LOWER;
-}
-
 void ProgramFlow::run_program() {
   last_location_ = AT_WELCOME_SCREEN;
   show_welcome_screen(services_.console, services_.printer);
