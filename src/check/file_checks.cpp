@@ -10,7 +10,7 @@
 #include "channels/failure_locations.hpp"
 #include "check/line_map.hpp"
 #include "input/field_reader.hpp"
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 #include "interpolation/inverse_distance.hpp"
 #include "interpolation/velocity_records.hpp"
 

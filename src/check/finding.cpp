@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 #include "platform/cp437.hpp"
 
 namespace velinterp {

@@ -2,7 +2,7 @@
 
 #include "channels/device_names.hpp"
 #include "channels/failure_locations.hpp"
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 #include "interpolation/velocity_records.hpp"
 
 namespace velinterp {

@@ -23,6 +23,7 @@
 #include "output/console.hpp"
 #include "output/line_printing.hpp"
 #include "output/output_template.hpp"
+#include "output/station_outcome.hpp"
 
 namespace velinterp {
 
@@ -71,6 +72,10 @@ inline constexpr std::string_view END_LINE = "END";
 inline constexpr PromptStyle QUESTION_STYLE{.question_mark = false, .new_line = true};
 inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_line = true};
 
+// The outcome handed to the result files: a view of the station's name, valid while the
+// station is.
+StationOutcome station_outcome(const StationRecord& station, const StationVelocity& velocity);
+
 // The services the flow drives; all of them outlive it.
 struct ProgramServices {
   ChannelTable& channels;
@@ -79,6 +84,8 @@ struct ProgramServices {
   LinePrinter& printer;
   Console& console;
   GridScan& grid;
+  // The run's extra result files; none when the run writes only the report.
+  StationOutcomeSink* outcomes = nullptr;
 };
 
 class ProgramFlow {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "channels/channel_table.hpp"
+#include "channels/grid_source.hpp"
 #include "input/field_reader.hpp"
 #include "interpolation/grid_index.hpp"
 #include "interpolation/inverse_distance.hpp"
@@ -38,7 +39,7 @@ struct GridKeeping {
 class GridScan {
  public:
   GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {})
-      : channels_(channels), reader_(reader), keeping_(keeping) {}
+      : source_(channels, GRID_FILE_NAME, GRID_CHANNEL), reader_(reader), keeping_(keeping) {}
 
   // The station's latitude as read and its normalised longitude; cos_phi from its angles.
   InterpolatedVelocity interpolate_station(const StationRecord& station,
@@ -52,14 +53,11 @@ class GridScan {
                                       GridRecordStore* store);
   InterpolatedVelocity interpolate_keeping(const StationRecord& station,
                                            const StationAngles& angles);
-  bool read_as_stamped(const FileStamp& stamp);
 
-  ChannelTable& channels_;
+  GridSource source_;
   FieldReader& reader_;
   GridKeeping keeping_;
-  std::unique_ptr<GridIndex> kept_;  // the grid of the file as it was at kept_stamp_
-  FileStamp kept_stamp_;
-  std::optional<FileStamp> too_large_;  // the file as it was when it passed the budget
+  std::unique_ptr<GridIndex> kept_;  // the records of the file that source_ holds as kept
 };
 
 }  // namespace velinterp
