@@ -10,9 +10,9 @@
 #include "channels/failure_locations.hpp"
 #include "check/line_map.hpp"
 #include "input/field_reader.hpp"
-#include "numeric/number_text.hpp"
 #include "interpolation/inverse_distance.hpp"
 #include "interpolation/velocity_records.hpp"
+#include "numeric/number_text.hpp"
 
 namespace velinterp {
 

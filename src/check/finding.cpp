@@ -30,12 +30,16 @@ std::string_view radix_digits(std::string_view text) {
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
-  const bool cut = text.size() > SHOWN_TEXT_LIMIT;
-  std::string shown = "\"";
-  for (const char byte : text.substr(0, SHOWN_TEXT_LIMIT))
+std::string shown_text(std::string_view text) {
+  std::string shown;
+  for (const char byte : text)
     append_cp437_glyph(shown, static_cast<std::uint8_t>(byte));
-  if (cut)
+  return shown;
+}
+
+std::string quoted(std::string_view text) {
+  std::string shown = "\"" + shown_text(text.substr(0, SHOWN_TEXT_LIMIT));
+  if (text.size() > SHOWN_TEXT_LIMIT)
     shown += CUT_MARK;
   return shown + "\"";
 }

@@ -19,6 +19,8 @@ struct Finding {
 // The longest text shown in a finding; a longer one is cut and ends in "...".
 inline constexpr std::size_t SHOWN_TEXT_LIMIT = 60;
 
+// The text's bytes as code page 437 characters in UTF-8 (a file name in a finding).
+std::string shown_text(std::string_view text);
 // The text between double quotes, its bytes as code page 437 characters in UTF-8.
 std::string quoted(std::string_view text);
 // The shortest decimal text that reads back as this double ("45.9", "-0", "1e+300").

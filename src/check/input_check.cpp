@@ -7,7 +7,6 @@
 #include "check/input_reading.hpp"
 #include "check/recording_file_system.hpp"
 #include "check/station_coverage.hpp"
-#include "platform/cp437.hpp"
 
 namespace velinterp {
 
@@ -19,13 +18,6 @@ struct CheckedFile {
   std::string shown_name;  // UTF-8
   std::vector<Finding> findings;
 };
-
-std::string shown_name(std::string_view name) {
-  std::string shown;
-  for (const char byte : name)
-    append_cp437_glyph(shown, static_cast<std::uint8_t>(byte));
-  return shown;
-}
 
 void tell_findings(const CheckedFile& file, std::string& out) {
   for (const Finding& finding : file.findings) {
@@ -64,10 +56,10 @@ InputCheckResult check_input_files(FileSystem& file_system,
   std::optional<InputReading> stations;
   if (coordinates_name) {
     stations = read_input_file(recording, *coordinates_name, InputLayout::coordinates);
-    files.push_back({shown_name(*coordinates_name), check_input_reading(*stations)});
+    files.push_back({shown_text(*coordinates_name), check_input_reading(*stations)});
   }
   const InputReading grid = read_input_file(recording, grid_name, InputLayout::grid);
-  files.push_back({shown_name(grid_name), check_input_reading(grid)});
+  files.push_back({shown_text(grid_name), check_input_reading(grid)});
 
   // The stations are computed only when the grid reads to its end, as in a run.
   if (stations && grid.stop == ReadingStop::end_of_data) {

@@ -2,8 +2,8 @@
 
 #include "channels/device_names.hpp"
 #include "channels/failure_locations.hpp"
-#include "numeric/number_text.hpp"
 #include "interpolation/velocity_records.hpp"
+#include "numeric/number_text.hpp"
 
 namespace velinterp {
 
