@@ -13,6 +13,7 @@ namespace velinterp {
 namespace {
 
 constexpr std::string_view CUT_MARK = "...";
+constexpr char DOUBLE_QUOTE = '"';
 constexpr char RADIX_MARK = '&';
 constexpr std::string_view RADIX_LETTERS = "BbHhOoQq";
 
@@ -38,10 +39,12 @@ std::string shown_text(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-  std::string shown = "\"" + shown_text(text.substr(0, SHOWN_TEXT_LIMIT));
+  std::string shown(1, DOUBLE_QUOTE);
+  shown += shown_text(text.substr(0, SHOWN_TEXT_LIMIT));
   if (text.size() > SHOWN_TEXT_LIMIT)
     shown += CUT_MARK;
-  return shown + "\"";
+  shown += DOUBLE_QUOTE;
+  return shown;
 }
 
 std::string shown_number(double value) {
