@@ -394,6 +394,10 @@ class FileCheck {
       check_after_end_station();
       return;
     }
+    if (reading_.stop == ReadingStop::end_of_data) {
+      check_after_end_of_file_mark();
+      return;
+    }
     if (reading_.stop != ReadingStop::failure)
       return;
     const RunError& error = *reading_.failure;
@@ -430,6 +434,15 @@ class FileCheck {
         message += "; in a file, a station named END needs its two numbers too (END, 0, 0)";
     }
     add(line, message + "; " + run_stops);
+  }
+
+  // Data after an end-of-file mark (0x1A) inside the file is never read.
+  void check_after_end_of_file_mark() {
+    const std::string_view rest = std::string_view(reading_.bytes).substr(reading_.stop_offset);
+    if (std::all_of(rest.begin(), rest.end(), is_blank_or_line_end))
+      return;
+    add(lines_.line_of(reading_.stop_offset),
+        "the byte 0x1A, an end-of-file mark, ends the data here: a run reads nothing after it");
   }
 
   void check_after_end_station() {
