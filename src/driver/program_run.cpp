@@ -59,6 +59,8 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   Console console(screen);
   ConsoleScreen console_screen(console);
   ChannelTable channels(file_system, DeviceAccess{&console_screen, &keys, settings.devices});
+  if (settings.key_file)
+    channels.protect_open_file_from_output(*settings.key_file);
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
   LinePrinter printer(console, channels, settings.line_writing);

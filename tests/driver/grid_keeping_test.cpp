@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,11 +150,11 @@ TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation)
 
 // ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
 
-// Passes every call on, and removes the grid file just before the chosen open of it.
-class GridRemovingFileSystem final : public FileSystem {
+// Passes every call on, and changes the grid file just before the chosen open of it.
+class GridChangingFileSystem final : public FileSystem {
  public:
-  GridRemovingFileSystem(FileSystem& wrapped, std::filesystem::path grid, int removing_open)
-      : wrapped_(wrapped), grid_(std::move(grid)), removing_open_(removing_open) {}
+  GridChangingFileSystem(FileSystem& wrapped, std::function<void()> change, int changing_open)
+      : wrapped_(wrapped), change_(std::move(change)), changing_open_(changing_open) {}
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
     before_open(name);
@@ -186,13 +187,13 @@ class GridRemovingFileSystem final : public FileSystem {
 
  private:
   void before_open(std::string_view name) {
-    if (name == "velogrid.txt" && ++grid_opens_ == removing_open_)
-      std::filesystem::remove(grid_);
+    if (name == "velogrid.txt" && ++grid_opens_ == changing_open_)
+      change_();
   }
 
   FileSystem& wrapped_;
-  std::filesystem::path grid_;
-  int removing_open_;
+  std::function<void()> change_;
+  int changing_open_;
   int grid_opens_ = 0;
 };
 
@@ -260,7 +261,9 @@ TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryT
     InProcessRun runs[2];
     for (const bool keeping : {false, true}) {
       test_support::FaultyFileSystem faulty(disk_, c.plan);
-      GridRemovingFileSystem removing(faulty, dir_ / "velogrid.txt", c.removing_open);
+      const std::filesystem::path grid = dir_ / "velogrid.txt";
+      GridChangingFileSystem removing(
+          faulty, [grid] { std::filesystem::remove(grid); }, c.removing_open);
       runs[keeping] = run_on(removing, keeping);
     }
     EXPECT_EQ(runs[0].exit_status, 1) << runs[0].console;
@@ -268,6 +271,31 @@ TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryT
     EXPECT_EQ(runs[1].console, runs[0].console);
     EXPECT_EQ(runs[1].report, runs[0].report);
   }
+}
+
+// A grid rewritten in place between two stations, with its size and modification time put
+// back as they were, is still read afresh: its change time shows the rewrite.
+TEST_F(GridKeepingFaults, GridRewrittenInPlaceWithItsTimePutBackIsReadAfresh) {
+  const std::filesystem::path grid = dir_ / "velogrid.txt";
+  const auto rewrite_keeping_size_and_time = [this, grid] {
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(grid);
+    std::string text = dir_.read_file("velogrid.txt");
+    // Every velocity digit 1 becomes a 2: the same size, other velocities.
+    for (std::size_t at = text.find("0.01"); at != std::string::npos; at = text.find("0.01", at))
+      text[at + 3] = '2';
+    std::FILE* file = std::fopen(grid.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    std::filesystem::last_write_time(grid, modified);
+  };
+  InProcessRun runs[2];
+  for (const bool keeping : {false, true}) {
+    GridChangingFileSystem changing(disk_, rewrite_keeping_size_and_time, 5);
+    runs[keeping] = run_on(changing, keeping);
+  }
+  ASSERT_EQ(runs[0].exit_status, 0) << runs[0].console;
+  EXPECT_EQ(runs[1].report, runs[0].report);
 }
 
 // ---- A grid beyond the memory budget. ----
