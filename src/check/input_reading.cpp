@@ -148,7 +148,7 @@ InputReading read_input_file(RecordingFileSystem& file_system, std::string_view 
     reading.failure = error;
   }
   reading.stop_offset = items.position();
-  reading.bytes = file_system.bytes_read(record.handle);
+  reading.bytes = file_system.bytes_read();
   try {
     channels.close_all_channels(places.open);
   } catch (const RunError&) {

@@ -1,18 +1,6 @@
 #include "check/recording_file_system.hpp"
 
-#include <algorithm>
-
 namespace velinterp {
-
-const std::string& RecordingFileSystem::bytes_read(FileHandle handle) const {
-  static const std::string nothing;
-  const auto found = recordings_.find(handle);
-  return found == recordings_.end() ? nothing : found->second.bytes;
-}
-
-void RecordingFileSystem::start_recording(FileHandle handle) {
-  recordings_[handle] = Recording{};
-}
 
 FileResult<FileHandle> RecordingFileSystem::open_existing(std::string_view name,
                                                           FileAccess access) {
@@ -36,20 +24,17 @@ FileResult<FileHandle> RecordingFileSystem::create(std::string_view name) {
 
 FileResult<Done> RecordingFileSystem::set_position(FileHandle handle, std::uint64_t offset) {
   FileResult<Done> done = file_system_.set_position(handle, offset);
-  if (done.ok()) {
-    if (const auto found = recordings_.find(handle); found != recordings_.end())
-      found->second.position = offset;
-  }
+  if (done.ok() && handle == recording_.handle)
+    recording_.position = offset;
   return done;
 }
 
 FileResult<std::size_t> RecordingFileSystem::read(FileHandle handle, std::byte* into,
                                                   std::size_t size) {
   FileResult<std::size_t> count = file_system_.read(handle, into, size);
-  const auto found = recordings_.find(handle);
-  if (!count.ok() || found == recordings_.end())
+  if (!count.ok() || handle != recording_.handle)
     return count;
-  Recording& recording = found->second;
+  Recording& recording = recording_;
   // Bytes read again (a block read anew from where the readers stood) are already kept.
   if (recording.position <= recording.bytes.size()) {
     const std::size_t known = recording.bytes.size() - recording.position;

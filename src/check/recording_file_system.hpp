@@ -1,13 +1,12 @@
 // The file system of a check: every call goes to the real one, and the bytes read from each
 // open file are kept, so that the check can show what the readers were given.
 //
-// The channels read an input file from its start, block after block; the copy kept for a
-// handle is the file's bytes from offset 0 up to the last one read, exactly as the readers
-// saw them, even when the file is a pipe that cannot be read twice.
+// The channels read an input file from its start, block after block; the copy kept is the
+// bytes of the file opened last, from offset 0 up to the last one read, exactly as the
+// readers saw them, even when the file is a pipe that cannot be read twice.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "platform/file_system.hpp"
@@ -18,8 +17,8 @@ class RecordingFileSystem final : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& file_system) : file_system_(file_system) {}
 
-  // The bytes read so far from the file open under this handle (empty for any other).
-  const std::string& bytes_read(FileHandle handle) const;
+  // The bytes read so far from the file opened last (empty before any open).
+  const std::string& bytes_read() const { return recording_.bytes; }
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override;
   FileResult<FileHandle> create(std::string_view name) override;
@@ -35,14 +34,15 @@ class RecordingFileSystem final : public FileSystem {
 
  private:
   struct Recording {
+    FileHandle handle = -1;
     std::uint64_t position = 0;
     std::string bytes;
   };
 
-  void start_recording(FileHandle handle);
+  void start_recording(FileHandle handle) { recording_ = Recording{handle, 0, {}}; }
 
   FileSystem& file_system_;
-  std::map<FileHandle, Recording> recordings_;
+  Recording recording_;
 };
 
 }  // namespace velinterp

@@ -20,23 +20,22 @@ TEST(RecordingFileSystem, KeepsEveryByteTheChannelReadThroughSmallBlocks) {
   RecordingFileSystem recording(files);
   ChannelTable channels(recording, 3);
   channels.open_channel("grid", GRID_CHANNEL, ChannelDirection::input, AT);
-  const FileHandle handle = channels.input_record(GRID_CHANNEL, AT).handle;
   while (channels.peek_channel_byte(GRID_CHANNEL, AT))
     channels.advance_channel_byte(GRID_CHANNEL);
   // The end of the data is asked again: nothing is kept twice.
   EXPECT_FALSE(channels.peek_channel_byte(GRID_CHANNEL, AT));
-  EXPECT_EQ(recording.bytes_read(handle), bytes);
+  EXPECT_EQ(recording.bytes_read(), bytes);
 }
 
-TEST(RecordingFileSystem, KeepsOnlyWhatWasReadSoFar) {
+TEST(RecordingFileSystem, KeepsOnlyWhatWasReadSoFarOfTheFileOpenedLast) {
   fuzz::MemoryFileSystem files;
+  files.put_file("grid", "Header\r\n");
   files.put_file("stations", std::string(100, 'x'));
   RecordingFileSystem recording(files);
   ChannelTable channels(recording, 16);
+  channels.open_channel("grid", GRID_CHANNEL, ChannelDirection::input, AT);
   channels.open_channel("stations", COORDINATES_CHANNEL, ChannelDirection::input, AT);
-  const FileHandle handle = channels.input_record(COORDINATES_CHANNEL, AT).handle;
-  EXPECT_EQ(recording.bytes_read(handle), std::string(16, 'x'));
-  EXPECT_EQ(recording.bytes_read(handle + 1), "");
+  EXPECT_EQ(recording.bytes_read(), std::string(16, 'x'));
 }
 
 }  // namespace
