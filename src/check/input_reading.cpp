@@ -61,9 +61,10 @@ class ItemRecorder {
     finish_item(item);
   }
 
+  // The file offset of the next byte the reader takes.
   std::uint64_t position() {
-    const ChannelRecord& record = channels_.input_record(places_.channel, places_.end_test);
-    return record.buffer_start + record.buffer_index;
+    const InputView input = channels_.input_view(places_.channel, places_.end_test);
+    return input.end_of_bytes_read() - input.buffered().size();
   }
 
  private:
@@ -134,8 +135,7 @@ InputReading read_input_file(RecordingFileSystem& file_system, std::string_view 
     reading.failure = error;
     return reading;
   }
-  const ChannelRecord& record = channels.input_record(places.channel, places.open);
-  if (record.kind != ChannelKind::disk_file) {
+  if (!channels.input_view(places.channel, places.open).on_disk_file()) {
     reading.stop = ReadingStop::device;
     channels.close_all_channels(places.open);
     return reading;
