@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channels/console_channel.hpp"
+#include "channels/exhausted_memory.hpp"
 #include "channels/keyboard_channel.hpp"
 #include "channels/null_channel.hpp"
 #include "channels/printer_channel.hpp"
@@ -51,12 +52,15 @@ void ChannelTable::protect_open_file_from_output(FileHandle handle) {
 
 void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
                                 ChannelDirection direction, FailureLocation at) {
-  open_record(name, number, direction, InputStart::read_first_block, at);
+  fail_at_on_exhausted_memory(
+      at, [&] { return open_record(name, number, direction, InputStart::read_first_block, at); });
 }
 
 std::optional<FileStamp> ChannelTable::open_input_unread(std::string_view name,
                                                          ChannelNumber number, FailureLocation at) {
-  return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  return fail_at_on_exhausted_memory(at, [&] {
+    return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  });
 }
 
 void ChannelTable::read_first_block(ChannelNumber number, FailureLocation at) {
@@ -80,19 +84,15 @@ std::optional<FileStamp> ChannelTable::open_record(std::string_view name, Channe
   const std::optional<NamedDevice> device = match_device_name(prepared);
   NamedDeviceChannel* named = nullptr;
   DiskFileChannel* file = nullptr;
-  try {
-    if (device) {
-      std::unique_ptr<NamedDeviceChannel> made = make_named_device(*device, number, direction);
-      named = made.get();
-      channels_.push_front(std::move(made));
-    } else {
-      auto made =
-          std::make_unique<DiskFileChannel>(number, direction, file_system_, input_buffer_size_);
-      file = made.get();
-      channels_.push_front(std::move(made));
-    }
-  } catch (const std::bad_alloc&) {
-    raise_run_error(FAILURE_NO_MEMORY, at);
+  if (device) {
+    std::unique_ptr<NamedDeviceChannel> made = make_named_device(*device, number, direction);
+    named = made.get();
+    channels_.push_front(std::move(made));
+  } else {
+    auto made =
+        std::make_unique<DiskFileChannel>(number, direction, file_system_, input_buffer_size_);
+    file = made.get();
+    channels_.push_front(std::move(made));
   }
   try {
     if (named != nullptr) {

@@ -1,7 +1,9 @@
 #include "driver/program_flow.hpp"
 
 #include <array>
+#include <new>
 
+#include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
 #include "driver/welcome_screen.hpp"
@@ -24,8 +26,8 @@ StationOutcome station_outcome(const StationRecord& station, const StationVeloci
 }
 
 void ProgramFlow::run_program() {
-  last_location_ = AT_WELCOME_SCREEN;
-  show_welcome_screen(services_.console, services_.printer);
+  fail_at_on_exhausted_memory(AT_WELCOME_SCREEN,
+                              [&] { show_welcome_screen(services_.console, services_.printer); });
   end_line(CONSOLE, AT_BEFORE_FIRST_QUESTION);
 
   const std::string source_answer =
@@ -36,7 +38,6 @@ void ProgramFlow::run_program() {
   StationSource source = StationSource::keyboard;
   if (source_answer != KEYBOARD_ANSWER) {
     source = StationSource::file;
-    last_location_ = AT_OPEN_COORDINATES;
     services_.channels.open_channel(source_answer, COORDINATES_CHANNEL, ChannelDirection::input,
                                     AT_OPEN_COORDINATES);
   }
@@ -44,8 +45,8 @@ void ProgramFlow::run_program() {
   const std::string report_name =
       ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
   // A report name that resolves to the grid file must not cut it off before it is read.
-  services_.channels.protect_from_output(GRID_FILE_NAME);
-  last_location_ = AT_OPEN_REPORT;
+  fail_at_on_exhausted_memory(AT_OPEN_REPORT,
+                              [&] { services_.channels.protect_from_output(GRID_FILE_NAME); });
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
   if (services_.outcomes != nullptr)
@@ -86,16 +87,13 @@ void ProgramFlow::write_report_header(StationSource source) {
           : ask_for_text(HEADING_QUESTION, QUESTION_STYLE, AT_TYPED_HEADING);
   print_report_line(heading, AT_HEADER_LINE_5_TEXT, AT_HEADER_LINE_5_END);
 
-  last_location_ = AT_OPEN_GRID_FOR_HEADER;
   services_.channels.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
                                   AT_OPEN_GRID_FOR_HEADER);
-  last_location_ = AT_READ_GRID_HEADER_FOR_REPORT;
   const std::string grid_header =
       services_.reader.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_FOR_REPORT);
   const LinePrinter::LinePiece line_6[] = {{GRID_SOURCE_LABEL, AT_HEADER_LINE_6_LABEL},
                                            {grid_header, AT_HEADER_LINE_6_GRID_HEADER}};
   print_line(REPORT, line_6, AT_HEADER_LINE_6_END);
-  last_location_ = AT_CLOSE_GRID_AFTER_HEADER;
   services_.channels.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_HEADER);
 
   print_report_line("", AT_HEADER_LINE_7_TEXT, AT_HEADER_LINE_7_END);
@@ -109,7 +107,6 @@ void ProgramFlow::write_report_header(StationSource source) {
 std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source) {
   StationRecord station;
   if (source == StationSource::file) {
-    last_location_ = AT_COORDINATES_END_TEST;
     if (services_.reader.at_end_of_file(COORDINATES_CHANNEL, AT_COORDINATES_END_TEST)) {
       return std::nullopt;
     }
@@ -117,15 +114,19 @@ std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source
     station.latitude = read_coordinates_number(AT_READ_STATION_LATITUDE);
     station.longitude = read_coordinates_number(AT_READ_STATION_LONGITUDE);
   } else {
-    last_location_ = AT_TYPED_STATION;
     // A script whose input ends at this question has given all its stations.
-    if (services_.prompts.read_typed_line(STATION_QUESTION, QUESTION_STYLE) ==
-        TypedLineEnd::input_ended) {
+    const bool typed = fail_at_on_exhausted_memory(AT_TYPED_STATION, [&] {
+      if (services_.prompts.read_typed_line(STATION_QUESTION, QUESTION_STYLE) ==
+          TypedLineEnd::input_ended) {
+        return false;
+      }
+      station.name = services_.prompts.next_typed_text_item();
+      station.latitude = services_.prompts.next_typed_number_item();
+      station.longitude = services_.prompts.next_typed_number_item();
+      return true;
+    });
+    if (!typed)
       return std::nullopt;
-    }
-    station.name = services_.prompts.next_typed_text_item();
-    station.latitude = services_.prompts.next_typed_number_item();
-    station.longitude = services_.prompts.next_typed_number_item();
   }
   if (is_end_station_name(station.name))
     return std::nullopt;
@@ -135,7 +136,6 @@ std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source
 StationVelocity ProgramFlow::compute_station_velocity(const StationRecord& station) {
   const StationAngles angles =
       compute_station_angles(station.latitude, station.longitude, deg_to_rad_);
-  last_location_ = AT_OPEN_GRID_FOR_SCAN;
   const InterpolatedVelocity horizontal = services_.grid.interpolate_station(station, angles);
   const GeocentricVelocity geocentric =
       rotate_to_geocentric(angles, horizontal.north, horizontal.east);
@@ -169,14 +169,24 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
       station.latitude, station.longitude, velocity.north, velocity.east,
       velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
 
-  // The whole line is rendered first (rendering cannot fail), then printed as one statement;
-  // a failure still leaves the line as far as its pieces got.
+  // The whole line is rendered first, then printed as one statement; a failure still leaves
+  // the line as far as its pieces got. Rendering fails only when memory runs out: the pieces
+  // rendered before are printed then, as a statement printed piece by piece leaves them, and
+  // the failure is the piece's whose rendering ran out.
   TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
-  cursor.begin_template(line_template);
   std::array<std::string, STATION_LINE_PIECE_COUNT>& rendered = station_line_pieces_;
-  cursor.render_text_field(station.name, rendered[0]);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    cursor.render_number_field(numbers[i], rendered[i + 1]);
+  std::size_t rendered_count = 0;
+  try {
+    cursor.begin_template(line_template);
+    cursor.render_text_field(station.name, rendered[0]);
+    for (rendered_count = 1; rendered_count < STATION_LINE_PIECE_COUNT; ++rendered_count) {
+      cursor.render_number_field(numbers[rendered_count - 1], rendered[rendered_count]);
+    }
+  } catch (const std::bad_alloc&) {
+    for (std::size_t i = 0; i < rendered_count; ++i) {
+      print(target, rendered[i], piece_at(i));
+    }
+    raise_run_error(FAILURE_NO_MEMORY, piece_at(rendered_count));
   }
   std::array<LinePrinter::LinePiece, STATION_LINE_PIECE_COUNT> pieces;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -187,22 +197,21 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
 
 std::string ProgramFlow::ask_for_text(std::string_view question, PromptStyle style,
                                       FailureLocation at) {
-  last_location_ = at;
-  // The end of piped input at a question that cannot be skipped ends the run as the break
-  // key does: no message, nothing more written.
-  if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
-    throw ProgramEnd{EndReason::input_ended};
-  }
-  return services_.prompts.next_typed_text_item();
+  return fail_at_on_exhausted_memory(at, [&] {
+    // The end of piped input at a question that cannot be skipped ends the run as the break
+    // key does: no message, nothing more written.
+    if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
+      throw ProgramEnd{EndReason::input_ended};
+    }
+    return services_.prompts.next_typed_text_item();
+  });
 }
 
 std::string ProgramFlow::read_coordinates_text(FailureLocation at) {
-  last_location_ = at;
   return services_.reader.read_text_item(COORDINATES_CHANNEL, at);
 }
 
 double ProgramFlow::read_coordinates_number(FailureLocation at) {
-  last_location_ = at;
   return services_.reader.read_number_item(COORDINATES_CHANNEL, at);
 }
 
@@ -214,19 +223,15 @@ void ProgramFlow::print_report_line(std::string_view text, FailureLocation text_
 
 void ProgramFlow::print_line(PrintTarget target, std::span<const LinePrinter::LinePiece> pieces,
                              FailureLocation end_at) {
-  last_location_ = pieces.empty() ? end_at : pieces.front().at;
   services_.printer.print_line(target, pieces, end_at);
-  last_location_ = end_at;
 }
 
 void ProgramFlow::print(PrintTarget target, std::string_view text, FailureLocation at) {
-  last_location_ = at;
-  services_.printer.print_text(target, text, at);
+  fail_at_on_exhausted_memory(at, [&] { services_.printer.print_text(target, text, at); });
 }
 
 void ProgramFlow::end_line(PrintTarget target, FailureLocation at) {
-  last_location_ = at;
-  services_.printer.end_line(target, at);
+  fail_at_on_exhausted_memory(at, [&] { services_.printer.end_line(target, at); });
 }
 
 }  // namespace velinterp

@@ -3,8 +3,9 @@
 //
 // The flow owns no resource of its own: it drives the channels, the readers, the console and
 // the grid scan handed to it. Every fallible call names its calling place, so a failure tells
-// how far the run came. The run ends by throwing: ProgramEnd for the normal end (and for the
-// end of piped input or the break key at a question), RunError for a failure.
+// how far the run came; memory that runs out is failure 7 at the place in progress. The run
+// ends by throwing: ProgramEnd for the normal end (and for the end of piped input or the break
+// key at a question), RunError for a failure.
 #pragma once
 
 #include <array>
@@ -105,10 +106,6 @@ class ProgramFlow {
   void write_station_result(const StationRecord& station, const StationVelocity& velocity,
                             StationSource source);
 
-  // The calling place of the fallible operation last started: where a failure that carries
-  // no location of its own (exhausted memory) is reported.
-  FailureLocation last_location() const { return last_location_; }
-
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
   [[noreturn]] void stop_without_computation();
@@ -127,7 +124,6 @@ class ProgramFlow {
 
   ProgramServices services_;
   double deg_to_rad_;
-  FailureLocation last_location_ = 0;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.
   std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;

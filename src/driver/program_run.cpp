@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "channels/channel_table.hpp"
+#include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
@@ -68,15 +69,19 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   const double deg_to_rad = compute_deg_to_rad();
   // Only a run that names result files has them: any other makes not one call more.
   std::optional<ResultFiles> result_files;
-  if (asks_for_result_files(settings.options))
-    result_files.emplace(channels, reader, settings.options,
-                         settings.options.grid.value_or(std::string(GRID_FILE_NAME)));
-  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid,
-                                   result_files ? &*result_files : nullptr},
-                   deg_to_rad);
 
   int status = EXIT_STATUS_DONE;
   try {
+    // Memory that runs out as the result files are set up fails the run at its start.
+    if (asks_for_result_files(settings.options)) {
+      fail_at_on_exhausted_memory(AT_WELCOME_SCREEN, [&] {
+        result_files.emplace(channels, reader, settings.options,
+                             settings.options.grid.value_or(std::string(GRID_FILE_NAME)));
+      });
+    }
+    ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid,
+                                     result_files ? &*result_files : nullptr},
+                     deg_to_rad);
     flow.run_program();
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
@@ -85,7 +90,9 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
     show_failure(console, error);
     status = EXIT_STATUS_FAILURE_REPORTED;
   } catch (const std::bad_alloc&) {
-    show_failure(console, RunError{FAILURE_NO_MEMORY, flow.last_location()});
+    // Every fallible place turns exhausted memory into failure 7 at itself; this is the net
+    // under a place that would not.
+    show_failure(console, RunError{FAILURE_NO_MEMORY, AT_PLACE_UNNAMED});
     status = EXIT_STATUS_FAILURE_REPORTED;
   }
   close_channels_quietly(channels);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "channels/exhausted_memory.hpp"
 #include "numeric/number_text.hpp"
 #include "platform/line_end.hpp"
 
@@ -220,12 +221,14 @@ std::size_t collect_number_item(ItemBytes& in, std::array<char, NUMBER_ITEM_MAX>
 }  // namespace
 
 std::string FieldReader::read_text_item(ChannelNumber channel, FailureLocation at) {
-  ItemBytes in(channels_, channel, at);
-  start_item(in);
-  if (in.peek() == DOUBLE_QUOTE) {
-    return read_quoted_text(in);
-  }
-  return read_plain_text(in);
+  return fail_at_on_exhausted_memory(at, [&] {
+    ItemBytes in(channels_, channel, at);
+    start_item(in);
+    if (in.peek() == DOUBLE_QUOTE) {
+      return read_quoted_text(in);
+    }
+    return read_plain_text(in);
+  });
 }
 
 double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) {
@@ -236,9 +239,11 @@ double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) 
 }
 
 std::string FieldReader::read_number_text(ChannelNumber channel, FailureLocation at) {
-  ItemBytes in(channels_, channel, at);
-  std::array<char, NUMBER_ITEM_MAX> item;
-  return std::string(item.data(), collect_number_item(in, item));
+  return fail_at_on_exhausted_memory(at, [&] {
+    ItemBytes in(channels_, channel, at);
+    std::array<char, NUMBER_ITEM_MAX> item;
+    return std::string(item.data(), collect_number_item(in, item));
+  });
 }
 
 bool FieldReader::at_end_of_file(ChannelNumber channel, FailureLocation at) {

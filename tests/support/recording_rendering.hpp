@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,9 @@ class RecordingRendering : public ScreenRendering {
   static constexpr int ROWS = 25;
 
   RecordingRendering();
+  // Room for a transcript of this many bytes, taken now, so that recording allocates nothing
+  // while the run goes on (for a test that counts the run's allocations).
+  void reserve_transcript(std::size_t bytes) { transcript_.reserve(bytes); }
 
   void set_up_screen() override;
   void show_character(std::uint8_t byte) override;
