@@ -79,7 +79,9 @@ inline constexpr std::string_view USAGE_TEXT =
     "\n"
     "Exit status: 0 after a complete run, the stop answer n or Ctrl+C; 1 after a\n"
     "failure (the console shows \"Error <number> at pgm-ctr: <location>\", standard\n"
-    "error says what failed) or, with --check, after a finding; 2 for a bad option.\n"
+    "error says what failed), when the answers end at a question other than the\n"
+    "station question or standard output refuses the console's text (standard\n"
+    "error says which) or, with --check, after a finding; 2 for a bad option.\n"
     "See velinterp(1) for the failure numbers.\n";
 
 // The options of one run. The output files are optional paths: none when not asked for.

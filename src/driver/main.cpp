@@ -1,5 +1,7 @@
 // The program's entry: command-line options, then the dialogue on this process's console and
 // file system.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -7,6 +9,7 @@
 #include "driver/command_line.hpp"
 #include "driver/program_run.hpp"
 #include "platform/console_platform.hpp"
+#include "platform/output_sink.hpp"
 #include "platform/posix_character_devices.hpp"
 #include "platform/posix_file_system.hpp"
 #include "platform/standard_descriptors.hpp"
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
   PosixFileSystem file_system;
   PosixCharacterDevices devices(device_paths_from_environment(std::getenv));
   const GridKeeping keeping = grid_keeping_from_environment(std::getenv(GRID_CACHE_VARIABLE));
-  return run_velinterp(file_system, *platform.screen, *platform.keys,
-                       RunSettings{&devices, {}, keeping, command_line.options, platform.key_file});
+  FileDescriptorSink standard_error(STDERR_FILENO);
+  return run_velinterp(
+      file_system, *platform.screen, *platform.keys,
+      RunSettings{&devices, {}, keeping, command_line.options, platform.key_file, &standard_error});
 }

@@ -198,10 +198,11 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
 std::string ProgramFlow::ask_for_text(std::string_view question, PromptStyle style,
                                       FailureLocation at) {
   return fail_at_on_exhausted_memory(at, [&] {
-    // The end of piped input at a question that cannot be skipped ends the run as the break
-    // key does: no message, nothing more written.
+    // The end of piped input at a question that cannot be skipped ends the run quietly, as
+    // the break key does: no message, nothing more written (the top of the program tells it
+    // on standard error and ends with status 1).
     if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
-      throw ProgramEnd{EndReason::input_ended};
+      throw ProgramEnd{EndReason::input_ended, question};
     }
     return services_.prompts.next_typed_text_item();
   });

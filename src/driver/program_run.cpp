@@ -2,10 +2,13 @@
 
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "channels/channel_table.hpp"
 #include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
+#include "channels/file_failure.hpp"
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
 #include "driver/result_files.hpp"
@@ -16,6 +19,7 @@
 #include "output/console.hpp"
 #include "output/failure_report.hpp"
 #include "output/line_printing.hpp"
+#include "platform/diagnostic_line.hpp"
 
 namespace velinterp {
 
@@ -28,10 +32,33 @@ class ConsoleScreen final : public ScreenWriter {
   void print_text(std::string_view text) override { console_.print_text(text); }
   void end_line() override { console_.end_line(); }
   void flush() override { console_.flush(); }
+  FileCondition output_refusal() const override { return console_.output_refusal(); }
 
  private:
   Console& console_;
 };
+
+// The question without the blank after its colon, in quotes.
+std::string answers_ended_text(std::string_view question) {
+  while (!question.empty() && question.back() == ' ')
+    question.remove_suffix(1);
+  return "the input ended before the answer to \"" + std::string(question) + "\"";
+}
+
+std::string console_lost_text(FileCondition refusal) {
+  return "standard output refused the console's text (error " +
+         std::to_string(file_system_failure_number(refusal)) +
+         "); the run went on without showing it";
+}
+
+// A line on standard error, when there is memory for its words.
+template <class Words>
+void tell_quietly(OutputSink* diagnostics, Words words) {
+  try {
+    write_diagnostic_line(diagnostics, words());
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // Once a failure is being shown nothing else may be: a break key pressed now changes nothing.
 void show_failure(Console& console, const RunError& error) {
@@ -71,6 +98,7 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   std::optional<ResultFiles> result_files;
 
   int status = EXIT_STATUS_DONE;
+  std::string_view unanswered_question;
   try {
     // Memory that runs out as the result files are set up fails the run at its start.
     if (asks_for_result_files(settings.options)) {
@@ -86,6 +114,10 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   } catch (const ProgramEnd& end) {
     if (end.reason == EndReason::break_key)
       keys.discard_typed_ahead();
+    if (end.reason == EndReason::input_ended) {
+      status = EXIT_STATUS_ANSWERS_ENDED;
+      unanswered_question = end.question;
+    }
   } catch (const RunError& error) {
     show_failure(console, error);
     status = EXIT_STATUS_FAILURE_REPORTED;
@@ -99,6 +131,15 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   console.flush();
   console.restore();
   console.flush();
+  // After the console is put back, so that on a terminal the lines stand below it.
+  if (!unanswered_question.empty())
+    tell_quietly(settings.diagnostics, [&] { return answers_ended_text(unanswered_question); });
+  // Console text that standard output refused is lost; the run went on, but not as it should.
+  if (const FileCondition refusal = console.output_refusal(); refusal != FileCondition::none) {
+    tell_quietly(settings.diagnostics, [&] { return console_lost_text(refusal); });
+    if (status == EXIT_STATUS_DONE)
+      status = EXIT_STATUS_CONSOLE_LOST;
+  }
   return status;
 }
 

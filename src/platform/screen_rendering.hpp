@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/file_system.hpp"
+
 namespace velinterp {
 
 // The size of the screen that the console model keeps and every rendering shows.
@@ -34,6 +36,9 @@ class ScreenRendering {
   virtual void flush() = 0;
   // Colours, cursor and modes as they were before the program started.
   virtual void restore() = 0;
+  // Why standard output dropped what was shown, the first time (a full disk, a pipe whose
+  // reader has gone); none while it took everything.
+  virtual FileCondition output_refusal() const { return FileCondition::none; }
 };
 
 }  // namespace velinterp

@@ -44,6 +44,8 @@ void TerminalRendering::set_up_screen() {
   // Erasing fills the cells with the current background, so the whole screen turns blue.
   send(CLEAR_AND_HOME);
   send(HIDE_CURSOR);
+  cursor_shown_ = false;
+  register_resume();
 }
 
 void TerminalRendering::show_character(std::uint8_t byte) {
@@ -70,12 +72,26 @@ void TerminalRendering::step_back_and_blank(bool from_row_above) {
 
 void TerminalRendering::show_cursor_for_typing(bool typing) {
   send(typing ? SHOW_CURSOR : HIDE_CURSOR);
+  cursor_shown_ = typing;
+  register_resume();
 }
 
 void TerminalRendering::begin_failure_colours() {
   if (colours_) {
     send(SGR_DEFAULT_COLOURS);
   }
+  failure_colours_ = true;
+  register_resume();
+}
+
+// After a stop the terminal shows the colours and the cursor of the moment again.
+void TerminalRendering::register_resume() const {
+  std::string resume;
+  if (colours_) {
+    resume += failure_colours_ ? SGR_DEFAULT_COLOURS : SGR_SCREEN_COLOURS;
+  }
+  resume += cursor_shown_ ? SHOW_CURSOR : HIDE_CURSOR;
+  register_screen_resume(resume);
 }
 
 void TerminalRendering::flush() {

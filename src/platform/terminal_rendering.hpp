@@ -51,13 +51,17 @@ class TerminalRendering : public ScreenRendering {
   void flush() override;
   // Also puts the keyboard's modes back, and tells the end signals that the screen is back.
   void restore() override;
+  FileCondition output_refusal() const override { return sink_->refusal(); }
 
  private:
   void send(std::string_view bytes);
+  void register_resume() const;
 
   std::unique_ptr<OutputSink> sink_;
   bool colours_;
   bool restored_ = false;
+  bool failure_colours_ = false;
+  bool cursor_shown_ = true;
   std::string pending_;
 };
 

@@ -126,6 +126,41 @@ TEST_F(ProgramRunOnDisk, FailureWhileClosingAtTheEndIsNotReported) {
   EXPECT_EQ(transcript.substr(transcript.size() - 4), "END\n");
 }
 
+// Standard output that refuses the console's text (a full disk, a pipe whose reader has gone):
+// a report sent to the screen fails at once as one sent to CONS: does, at the place of its
+// first line; the console itself goes on without being seen, and the run ends with status 1
+// and a line on standard error.
+TEST_F(ProgramRunOnDisk, ConsoleTextThatStandardOutputRefusesIsNotLostInSilence) {
+  struct StringSink final : OutputSink {
+    void write_all(std::string_view bytes) override { text += bytes; }
+    std::string text;
+  };
+  const std::string console_lost =
+      "velinterp: standard output refused the console's text (error 61); the run went on "
+      "without showing it\n";
+  struct Case {
+    const char* answers;
+    const char* console_end;
+  };
+  const Case CASES[] = {
+      {"k\rSCRN:\rHeading\rEND\r", "\nError 61 at pgm-ctr: 781"},
+      {"k\rreport.txt\rHeading\rEND\r", "END\n"},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.answers);
+    RecordingRendering refusing;
+    refusing.refuse_output(FileCondition::disk_full);
+    ScriptedKeySource keys(c.answers);
+    StringSink standard_error;
+    RunSettings settings;
+    settings.diagnostics = &standard_error;
+    EXPECT_EQ(run_velinterp(disk, refusing, keys, settings), 1);
+    EXPECT_TRUE(refusing.transcript().ends_with(c.console_end)) << refusing.transcript();
+    EXPECT_TRUE(standard_error.text.ends_with(console_lost)) << standard_error.text;
+  }
+  EXPECT_NE(dir.read_file("report.txt").find("Heading\r\n"), std::string::npos);
+}
+
 TEST_F(ProgramRunOnDisk, FullDiskStopsTheStationLineWhereItStands) {
   const std::string header_and_first_piece =
       "Interpolated Station Velocities From 1 Degree * 1 Degree Velocity Field Grid\r\n"

@@ -36,6 +36,7 @@ constexpr std::string_view SECOND_QUESTION =
 constexpr std::string_view HEADING_QUESTION = "Enter heading text: ";
 constexpr std::string_view STATION_QUESTION = "Enter station, phi lambda (stop with station=END): ";
 constexpr std::string_view SCREEN_RESET = "\x1b[0m\x1b[?25h";
+constexpr std::string_view SHOW_CURSOR_SEQUENCE = "\x1b[?25h";
 
 constexpr std::string_view SMALL_GRID =
     "Test grid\r\n47, 8, 0.0166, 0.0194\r\n47, 9, 0.0166, 0.0196\r\n48, 8, 0.0164, 0.0193\r\n";
@@ -346,8 +347,48 @@ TEST_F(TerminalSessionTest, CtrlCEndsTheWaitInTheOpenOfAFifo) {
   }
 }
 
+// The keyboard device read as the coordinates file: a key without character code is the byte
+// 0 and then its scan code, here in the heading that the report shows.
+TEST_F(TerminalSessionTest, TheKeyboardDeviceGivesZeroAndTheScanCodeOfAKeyWithoutCode) {
+  PtyProgram program(dir.path());
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("KYBD:\r");
+  ASSERT_TRUE(program.wait_for_output(SECOND_QUESTION));
+  program.type("out.txt\r");
+  // Up, F1, Left arrow, Delete, then the end of the heading: CR LF, as in a file.
+  program.type("\x1b[A\x1bOP\x1b[D\x1b[3~\r\n");
+  EXPECT_TRUE(WIFEXITED(program.wait_for_exit()));
+  const std::string report = dir.read_file("out.txt");
+  EXPECT_NE(report.find(std::string("\r\n\r\n\0\x48\0\x3b\0\x4b\0\x53\r\n", 14)),
+            std::string::npos);
+  expect_terminal_put_back(program);
+}
+
+// The printer is the program's own terminal: the report goes there, and Ctrl+C still ends the
+// program at the next question.
+TEST_F(TerminalSessionTest, APrinterOnTheControllingTerminalKeepsTheBreakKey) {
+  PtyOptions options;
+  options.environment = {{"VELINTERP_LPT1", "/dev/tty"}};
+  PtyProgram program(dir.path(), options);
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("k\rLPT1:\r");
+  ASSERT_TRUE(program.wait_for_output(HEADING_QUESTION));
+  EXPECT_NE(program.modes_now().c_lflag & ISIG, 0u);
+  program.type("\x03");
+  const std::optional<int> status = program.exit_status_within(std::chrono::milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "Ctrl+C did not end the program";
+  EXPECT_TRUE(ended_normally(*status));
+  EXPECT_NE(program.output().find("Interpolated Station Velocities"), std::string::npos);
+  expect_terminal_put_back(program);
+}
+
+// Every signal that ends the program, not only the usual ones.
 TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSignal) {
-  for (const int signal_number : {SIGTERM, SIGHUP}) {
+  // (The faults a sanitizer's runtime handles itself, SIGSEGV, SIGBUS and SIGFPE, are not
+  // sent: that runtime keeps them.)
+  for (const int signal_number :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+        SIGABRT, SIGILL, SIGTRAP, SIGSYS, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
     PtyProgram program(dir.path());
     ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
@@ -359,6 +400,80 @@ TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSig
     EXPECT_EQ(WTERMSIG(status), signal_number);
     expect_terminal_put_back(program);
   }
+}
+
+// A typed answer, signals that must not end the run, then the rest of the dialogue: the run
+// ends normally with the whole report and the terminal put back.
+void expect_run_survives(PtyProgram& program, const TempDir& dir,
+                         std::initializer_list<int> signals) {
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("k\rout.txt\rHeading\r");
+  ASSERT_TRUE(program.wait_for_output(STATION_QUESTION));
+  for (const int signal_number : signals) {
+    program.send_signal(signal_number);
+  }
+  program.type("STA1, 47.2, 8.3\r");
+  ASSERT_TRUE(program.wait_for_output(STATION_QUESTION, program.output().size()));
+  program.type("END\r");
+  EXPECT_TRUE(ended_normally(program.wait_for_exit()));
+  EXPECT_NE(dir.read_file("out.txt").find("\r\nSTA1 "), std::string::npos);
+  expect_terminal_put_back(program);
+}
+
+// SIGPIPE and SIGXFSZ only make a write fail; sent on their own they change nothing.
+TEST_F(TerminalSessionTest, PipeAndFileSizeSignalsAreIgnored) {
+  PtyProgram program(dir.path());
+  expect_run_survives(program, dir, {SIGPIPE, SIGXFSZ});
+}
+
+// Started as nohup starts it: a hang-up, and here an end signal too, stay ignored.
+TEST_F(TerminalSessionTest, SignalsIgnoredAtTheStartStayIgnored) {
+  PtyOptions options;
+  options.ignored_signals = {SIGHUP, SIGTERM};
+  PtyProgram program(dir.path(), options);
+  expect_run_survives(program, dir, {SIGHUP, SIGTERM});
+}
+
+// Stopped at a question and continued by the shell: while stopped the terminal is the user's
+// (modes, colours, cursor), and after "fg" the program has it again as it was: raw keys, so
+// Enter ends the answer, yellow on blue, the cursor shown for typing.
+TEST_F(TerminalSessionTest, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+  PtyOptions options;
+  options.as_job = true;
+  PtyProgram program(dir.path(), options);
+  start_keyboard_mode(program);
+  program.type("ST");
+  ASSERT_TRUE(program.wait_for_output("ST"));
+
+  program.send_signal(SIGTSTP);
+  ASSERT_TRUE(program.wait_until_stopped());
+  EXPECT_TRUE(test_support::same_terminal_modes(program.modes_now(), program.modes_before()));
+  EXPECT_TRUE(program.output().ends_with(SCREEN_RESET));
+  const VtScreen stopped = screen_after(program);
+  EXPECT_TRUE(stopped.cursor_visible());
+  EXPECT_EQ(stopped.foreground(), DEFAULT_COLOUR);
+  EXPECT_EQ(stopped.background(), DEFAULT_COLOUR);
+
+  const std::size_t before_resume = program.output().size();
+  program.resume_in_foreground();
+  // The keyboard's modes come first, then the screen's colours and cursor.
+  ASSERT_TRUE(program.wait_for_output(SHOW_CURSOR_SEQUENCE, before_resume));
+  const termios resumed = program.modes_now();
+  EXPECT_EQ(resumed.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(resumed.c_iflag & ICRNL, 0u);
+  EXPECT_EQ(program.output().substr(before_resume), "\x1b[0;93;44m\x1b[?25h");
+
+  program.type("A, 47.2, 8.3\r");
+  ASSERT_TRUE(program.wait_for_output(STATION_QUESTION, before_resume));
+  program.type("END\r");
+  EXPECT_TRUE(ended_normally(program.wait_for_exit()));
+  EXPECT_NE(dir.read_file("out.txt").find("\r\nSTA "), std::string::npos);
+  const VtScreen end = screen_after(program);
+  const int row = row_showing(end, "END");
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(end.cell(row, 1).foreground, BRIGHT_YELLOW);
+  EXPECT_EQ(end.cell(row, 1).background, BLUE);
+  expect_terminal_put_back(program);
 }
 
 TEST_F(TerminalSessionTest, NoColorKeepsTheTerminalsColoursAndADumbTerminalGetsPlainText) {
