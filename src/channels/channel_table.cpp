@@ -244,6 +244,13 @@ bool ChannelTable::is_open(ChannelNumber number) const {
       [number](const std::unique_ptr<Channel>& channel) { return channel->number() == number; });
 }
 
+std::optional<FileHandle> ChannelTable::input_file_handle(ChannelNumber number) {
+  const Channel* channel = find(number);
+  if (channel == nullptr || channel->direction() != ChannelDirection::input)
+    return std::nullopt;
+  return channel->disk_file_handle();
+}
+
 Channel* ChannelTable::find(ChannelNumber number) {
   for (const std::unique_ptr<Channel>& channel : channels_) {
     if (channel->number() == number) {

@@ -30,8 +30,9 @@ void ProgramFlow::run_program() {
                               [&] { show_welcome_screen(services_.console, services_.printer); });
   end_line(CONSOLE, AT_BEFORE_FIRST_QUESTION);
 
-  const std::string source_answer =
-      ask_for_text(SOURCE_QUESTION, QUESTION_STYLE, AT_TYPED_SOURCE_ANSWER);
+  // The answers are kept where a failure's words find them; moved there, not copied.
+  files_.coordinates = ask_for_text(SOURCE_QUESTION, QUESTION_STYLE, AT_TYPED_SOURCE_ANSWER);
+  const std::string& source_answer = files_.coordinates;
   if (source_answer == STOP_ANSWER)
     stop_without_computation();
 
@@ -42,11 +43,11 @@ void ProgramFlow::run_program() {
                                     AT_OPEN_COORDINATES);
   }
 
-  const std::string report_name =
-      ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
+  files_.report = ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
+  const std::string& report_name = files_.report;
   // A report name that resolves to the grid file must not cut it off before it is read.
   fail_at_on_exhausted_memory(AT_OPEN_REPORT,
-                              [&] { services_.channels.protect_from_output(GRID_FILE_NAME); });
+                              [&] { services_.channels.protect_from_output(files_.grid); });
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
   if (services_.outcomes != nullptr)
@@ -87,7 +88,7 @@ void ProgramFlow::write_report_header(StationSource source) {
           : ask_for_text(HEADING_QUESTION, QUESTION_STYLE, AT_TYPED_HEADING);
   print_report_line(heading, AT_HEADER_LINE_5_TEXT, AT_HEADER_LINE_5_END);
 
-  services_.channels.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
+  services_.channels.open_channel(files_.grid, GRID_CHANNEL, ChannelDirection::input,
                                   AT_OPEN_GRID_FOR_HEADER);
   const std::string grid_header =
       services_.reader.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_FOR_REPORT);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
@@ -73,6 +74,13 @@ inline constexpr std::string_view END_LINE = "END";
 inline constexpr PromptStyle QUESTION_STYLE{.question_mark = false, .new_line = true};
 inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_line = true};
 
+// The names of the run's files as typed (code page 437 bytes); empty until answered.
+struct RunFiles {
+  std::string coordinates;  // the answer to the first question (k in keyboard mode)
+  std::string report;
+  std::string grid;
+};
+
 // The outcome handed to the result files: a view of the station's name, valid while the
 // station is.
 StationOutcome station_outcome(const StationRecord& station, const StationVelocity& velocity);
@@ -91,9 +99,13 @@ struct ProgramServices {
 
 class ProgramFlow {
  public:
-  // deg_to_rad: degrees to radians, computed once at the start of the run.
-  ProgramFlow(const ProgramServices& services, double deg_to_rad)
-      : services_(services), deg_to_rad_(deg_to_rad) {}
+  // deg_to_rad: degrees to radians, computed once at the start of the run; grid_name: the
+  // grid file, as a user would type its name.
+  ProgramFlow(const ProgramServices& services, double deg_to_rad,
+              std::string grid_name = std::string(GRID_FILE_NAME))
+      : services_(services), deg_to_rad_(deg_to_rad) {
+    files_.grid = std::move(grid_name);
+  }
 
   // The whole run, from the welcome screen to "END"; ends by throwing ProgramEnd or RunError.
   [[noreturn]] void run_program();
@@ -105,6 +117,9 @@ class ProgramFlow {
   // The report line and its warning; in keyboard mode the same on the screen.
   void write_station_result(const StationRecord& station, const StationVelocity& velocity,
                             StationSource source);
+
+  // The files of the run, under the names given to them so far.
+  const RunFiles& files() const { return files_; }
 
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
@@ -124,6 +139,7 @@ class ProgramFlow {
 
   ProgramServices services_;
   double deg_to_rad_;
+  RunFiles files_;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.
   std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;

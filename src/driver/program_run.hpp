@@ -2,11 +2,11 @@
 // dialogue, and turns the way the run ended into the exit status.
 //
 // This is the one place that catches: a failure is reported on the console as its numbered
-// line, the channels are closed (a failure while closing is not reported) and the display is
-// put back. Exit status 0 after a normal end or the break key; 1 after a failure report, so
-// that a script can tell a failed run from a good one, and also when the answers ended before
-// a question other than the station question, or when standard output refused console text
-// (the run goes on without it).
+// line, the channels are closed (a failure while closing is not reported), the display is put
+// back, and then the failure is told in plain words on standard error. Exit status 0 after a
+// normal end or the break key; 1 after a failure report, so that a script can tell a failed run
+// from a good one, and also when the answers ended before a question other than the station
+// question, or when standard output refused console text (the run goes on without it).
 #pragma once
 
 #include <optional>

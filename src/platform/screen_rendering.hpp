@@ -32,6 +32,10 @@ class ScreenRendering {
   virtual void show_cursor_for_typing(bool typing) = 0;
   // The failure message is shown in the terminal's default colours.
   virtual void begin_failure_colours() = 0;
+  // At the end of the run, where a shell's prompt follows: a terminal puts the cursor at the
+  // start of a fresh line when it stands inside a row (after a failure message, which has no
+  // line end, or a break at a question). A transcript stays as the screen shows it.
+  virtual void end_on_fresh_line() {}
   // Everything sent so far reaches the screen.
   virtual void flush() = 0;
   // Colours, cursor and modes as they were before the program started.

@@ -78,7 +78,14 @@ int row_showing(const VtScreen& screen, std::string_view start, int rows = 25) {
 // Modes, colours and cursor as before the program; the status is the wait status.
 void expect_terminal_put_back(PtyProgram& program) {
   EXPECT_TRUE(test_support::same_terminal_modes(program.modes_now(), program.modes_before()));
-  EXPECT_TRUE(program.output().ends_with(SCREEN_RESET));
+  // The screen reset comes last, followed at most by standard error's line in words.
+  const std::string& output = program.output();
+  const std::size_t reset = output.rfind(SCREEN_RESET);
+  ASSERT_NE(reset, std::string::npos);
+  const std::string after_reset = output.substr(reset + SCREEN_RESET.size());
+  EXPECT_TRUE(after_reset.empty() ||
+              (after_reset.starts_with("velinterp: ") && after_reset.ends_with("\n")))
+      << after_reset;
   const VtScreen screen = screen_after(program);
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.foreground(), DEFAULT_COLOUR);
@@ -223,20 +230,25 @@ TEST_F(TerminalSessionTest, ALineTakesAt255CharactersAndAFailureShowsInDefaultCo
 
   // The question's row, then three full rows ending in the "c"; the wrap after column 80 and
   // the line end of Enter leave two empty rows; the failure's own line end comes before the
-  // message, which has no line end after it.
+  // message, which has no line end after it: the end of the run puts the cursor on a fresh
+  // row below it, where standard error's line in words follows.
   const VtScreen screen = screen_after(program);
+  const int message = row_showing(screen, "Error 53 at pgm-ctr: 719");
+  ASSERT_GT(message, 4);
   const int on_first_row = 80 - static_cast<int>(FIRST_QUESTION.size());
-  EXPECT_EQ(screen.row_text(19), std::string(FIRST_QUESTION) + std::string(on_first_row, 'a'));
-  EXPECT_EQ(screen.row_text(20), std::string(80, 'a'));
-  EXPECT_EQ(screen.row_text(21), std::string(80, 'a'));
-  EXPECT_EQ(screen.row_text(22), std::string(79, 'a') + "c");
-  EXPECT_EQ(screen.row_text(23), "");
-  EXPECT_EQ(screen.row_text(24), "");
-  EXPECT_EQ(screen.row_text(25), "Error 53 at pgm-ctr: 719");
-  EXPECT_EQ(screen.cursor_column(), 25);
-  EXPECT_EQ(screen.cell(25, 1).foreground, DEFAULT_COLOUR);
-  EXPECT_EQ(screen.cell(25, 1).background, DEFAULT_COLOUR);
-  EXPECT_EQ(screen.cell(22, 1).background, BLUE);
+  EXPECT_EQ(screen.row_text(message - 6),
+            std::string(FIRST_QUESTION) + std::string(on_first_row, 'a'));
+  EXPECT_EQ(screen.row_text(message - 5), std::string(80, 'a'));
+  EXPECT_EQ(screen.row_text(message - 4), std::string(80, 'a'));
+  EXPECT_EQ(screen.row_text(message - 3), std::string(79, 'a') + "c");
+  EXPECT_EQ(screen.row_text(message - 2), "");
+  EXPECT_EQ(screen.row_text(message - 1), "");
+  EXPECT_EQ(screen.row_text(message), "Error 53 at pgm-ctr: 719");
+  EXPECT_TRUE(screen.row_text(message + 1).starts_with("velinterp: cannot open the coordinates"));
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cell(message, 1).foreground, DEFAULT_COLOUR);
+  EXPECT_EQ(screen.cell(message, 1).background, DEFAULT_COLOUR);
+  EXPECT_EQ(screen.cell(message - 3, 1).background, BLUE);
   expect_terminal_put_back(program);
 }
 
@@ -254,7 +266,9 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAtOnceWithNoMessage) {
   EXPECT_EQ(screen.row_text(row), std::string(STATION_QUESTION) + "ST");
   EXPECT_EQ(row_showing(screen, "END"), 0);
   EXPECT_EQ(row_showing(screen, "Error"), 0);
-  EXPECT_EQ(screen.cursor_row(), row);
+  // The shell's prompt will start on a fresh row.
+  EXPECT_EQ(screen.cursor_row(), row + 1);
+  EXPECT_EQ(screen.cursor_column(), 1);
   // The report holds its header block, everything written before the break.
   const std::string report = dir.read_file("out.txt");
   EXPECT_TRUE(report.starts_with("Interpolated Station Velocities"));

@@ -22,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void run_child(const std::filesystem::path& directory, const PtyOptions& options) {
+[[noreturn]] void run_child(const std::filesystem::path& directory, const PtyOptions& options,
+                            std::vector<char*> arguments) {
   if (::chdir(directory.c_str()) != 0) {
     ::_exit(126);
   }
@@ -37,9 +38,7 @@ using Clock = std::chrono::steady_clock;
   // A signal that dumps core does so quickly, and leaves nothing behind.
   const rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
-  const char* program = VELINTERP_PROGRAM_PATH;
-  char* const arguments[] = {const_cast<char*>(program), nullptr};
-  ::execv(program, arguments);
+  ::execv(VELINTERP_PROGRAM_PATH, arguments.data());
   ::_exit(127);
 }
 
@@ -48,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 // a SIGCONT sent to the stand-in gives it back and continues the program, as "fg" does. The
 // stand-in ends as the program ends: with its exit status, or by the same signal.
 [[noreturn]] void run_as_job(const std::filesystem::path& directory, const PtyOptions& options,
-                             int report_pid_to) {
+                             int report_pid_to, std::vector<char*> arguments) {
   const pid_t job = ::fork();
   if (job < 0) {
     ::_exit(125);
@@ -60,7 +59,7 @@ using Clock = std::chrono::steady_clock;
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
     ::close(report_pid_to);
-    run_child(directory, options);
+    run_child(directory, options, std::move(arguments));
   }
   ::setpgid(job, job);
   if (::write(report_pid_to, &job, sizeof job) != sizeof job) {
@@ -117,7 +116,14 @@ bool is_stopped(pid_t pid) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions options) {
+PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions options,
+                       std::vector<std::string> arguments) {
+  // Made before the fork: the child only calls what is safe after it.
+  std::vector<char*> argument_pointers = {const_cast<char*>(VELINTERP_PROGRAM_PATH)};
+  for (std::string& argument : arguments) {
+    argument_pointers.push_back(argument.data());
+  }
+  argument_pointers.push_back(nullptr);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -142,9 +148,9 @@ PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions option
     }
     if (options.as_job) {
       ::close(job_pid[0]);
-      run_as_job(directory, options, job_pid[1]);
+      run_as_job(directory, options, job_pid[1], std::move(argument_pointers));
     }
-    run_child(directory, options);
+    run_child(directory, options, std::move(argument_pointers));
   }
   program_ = child_;
   if (options.as_job) {

@@ -37,8 +37,9 @@ inline constexpr std::chrono::milliseconds PTY_WAIT_LIMIT{20000};
 
 class PtyProgram {
  public:
-  // Starts VELINTERP_PROGRAM_PATH in the directory.
-  explicit PtyProgram(const std::filesystem::path& directory, PtyOptions options = {});
+  // Starts VELINTERP_PROGRAM_PATH in the directory, with the arguments after its name.
+  explicit PtyProgram(const std::filesystem::path& directory, PtyOptions options = {},
+                      std::vector<std::string> arguments = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
