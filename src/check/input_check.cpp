@@ -7,12 +7,13 @@
 #include "check/input_reading.hpp"
 #include "check/recording_file_system.hpp"
 #include "check/station_coverage.hpp"
+#include "platform/diagnostic_line.hpp"
 
 namespace velinterp {
 
 namespace {
 
-constexpr std::string_view SUMMARY_START = "velinterp: checked ";
+constexpr std::string_view SUMMARY_START = "checked ";
 
 struct CheckedFile {
   std::string shown_name;  // UTF-8
@@ -32,6 +33,7 @@ void tell_findings(const CheckedFile& file, std::string& out) {
   }
 }
 
+// "velinterp: checked stations.txt and velogrid.txt: 2 findings", with its line end.
 std::string summary(const std::vector<CheckedFile>& files) {
   std::string line(SUMMARY_START);
   std::size_t count = 0;
@@ -41,9 +43,9 @@ std::string summary(const std::vector<CheckedFile>& files) {
     line += files[file].shown_name;
     count += files[file].findings.size();
   }
-  if (count == 0)
-    return line + ": no findings\n";
-  return line + ": " + std::to_string(count) + (count == 1 ? " finding\n" : " findings\n");
+  line += count == 0 ? std::string(": no findings")
+                     : ": " + std::to_string(count) + (count == 1 ? " finding" : " findings");
+  return diagnostic_text(line) + "\n";
 }
 
 }  // namespace

@@ -107,7 +107,10 @@ const FindingCase FINDING_CASES[] = {
      GOOD_GRID,
      "stations.txt:2: \"49°30'\" where the latitude stands reads as 49: the rest, \"°30'\", is "
      "ignored (degrees, minutes and seconds are not read: write decimal degrees)"},
-    {"degrees and minutes in UTF-8", "Stations\r\nWTZR, 49\xC2\xB0" "30', 12.5\r\n", GOOD_GRID,
+    {"degrees and minutes in UTF-8",
+     "Stations\r\nWTZR, 49\xC2\xB0"
+     "30', 12.5\r\n",
+     GOOD_GRID,
      "stations.txt:2: \"49┬░30'\" where the latitude stands reads as 49: the rest, \"┬░30'\", "
      "is ignored (degrees, minutes and seconds are not read: write decimal degrees)"},
     {"an empty number field", "Stations\r\nWTZR, , 12.5\r\n", GOOD_GRID,
@@ -256,8 +259,8 @@ TEST(Check, EndsWithStatusOneWhenTheInputEndsAtTheQuestion) {
   const ProgramRun run = run_check(dir, {"--check"}, "");
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err,
-            "velinterp: the input ended at the question for the coordinates file: nothing was "
-            "checked\n");
+            "velinterp: the input ended before the answer to \"Enter coordinates file name for "
+            "interpolation or k for keyboard:\"\n");
 }
 
 TEST(Check, ShowsNoQuestionWhenQuiet) {
