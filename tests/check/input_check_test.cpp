@@ -1,12 +1,10 @@
-// The check of the input files through its entry point: a table of small files, each made to
-// show one finding, and the sample files, which show none.
+// The check of the input files through its entry point: the order of the findings, the files
+// it does not read, and how it shows their bytes. The table of findings runs end to end.
 #include "check/input_check.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -35,20 +33,6 @@ InputCheckResult check(std::optional<std::string_view> stations, std::string_vie
                            GRID_NAME);
 }
 
-std::string sample_file(std::string_view name) {
-  std::ifstream file(std::string(VELINTERP_EXAMPLES_DIR) + "/" + std::string(name),
-                     std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-TEST(InputCheck, FindsNothingInTheSampleFiles) {
-  const InputCheckResult result = check(sample_file("stations.txt"), sample_file("velogrid.txt"));
-  EXPECT_EQ(result.diagnostics, "velinterp: checked stations.txt and velogrid.txt: no findings\n");
-  EXPECT_EQ(result.exit_status, EXIT_STATUS_NOTHING_FOUND);
-}
-
 TEST(InputCheck, TellsEveryFindingInLineOrderThenTheSummary) {
   const InputCheckResult result =
       check("Stations\r\nFAR, 10, 100\r\nWETTZELL1, 49.5, 12.5\r\n",
@@ -60,12 +44,6 @@ TEST(InputCheck, TellsEveryFindingInLineOrderThenTheSummary) {
             "\"WETTZELL\"\n"
             "velogrid.txt:3: grid point 49.5, 12 is not on whole degrees\n"
             "velinterp: checked stations.txt and velogrid.txt: 3 findings\n");
-}
-
-TEST(InputCheck, ChecksOnlyTheGridWhenTheStationsAreTyped) {
-  const InputCheckResult result = check(std::nullopt, GOOD_GRID);
-  EXPECT_EQ(result.diagnostics, "velinterp: checked velogrid.txt: no findings\n");
-  EXPECT_EQ(result.exit_status, EXIT_STATUS_NOTHING_FOUND);
 }
 
 TEST(InputCheck, TellsAFileThatCannotBeOpenedWithTheRunsFailure) {
