@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "numeric/number_text.hpp"
-#include "platform/cp437.hpp"
+#include "output/text_as_utf8.hpp"
 
 namespace velinterp {
 
@@ -33,8 +33,7 @@ std::string_view radix_digits(std::string_view text) {
 
 std::string shown_text(std::string_view text) {
   std::string shown;
-  for (const char byte : text)
-    append_cp437_glyph(shown, static_cast<std::uint8_t>(byte));
+  append_text_as_utf8(shown, text);
   return shown;
 }
 

@@ -51,7 +51,7 @@ void ProgramFlow::run_program() {
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
   if (services_.outcomes != nullptr)
-    services_.outcomes->report_opened(report_name);
+    services_.outcomes->report_opened();
 
   write_report_header(source);
   while (std::optional<StationRecord> station = read_next_station(source)) {
