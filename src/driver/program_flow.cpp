@@ -25,10 +25,6 @@ StationOutcome station_outcome(const StationRecord& station, const StationVeloci
                         velocity.y,     velocity.z,       velocity.count};
 }
 
-bool is_end_station_name(std::string_view name) {
-  return name == END_STATION_UPPER || name == END_STATION_LOWER;
-}
-
 void ProgramFlow::run_program() {
   fail_at_on_exhausted_memory(AT_WELCOME_SCREEN,
                               [&] { show_welcome_screen(services_.console, services_.printer); });
