@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
   PosixCharacterDevices devices(device_paths_from_environment(std::getenv));
   const GridKeeping keeping = grid_keeping_from_environment(std::getenv(GRID_CACHE_VARIABLE));
   return run_velinterp(file_system, *platform.screen, *platform.keys,
-                       RunSettings{&devices, {}, keeping});
+                       RunSettings{&devices, {}, keeping, command_line.options});
 }

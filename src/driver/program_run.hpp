@@ -7,6 +7,7 @@
 // question; 1 after a failure report, so that a script can tell a failed run from a good one.
 #pragma once
 
+#include "driver/command_line.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "output/line_printing.hpp"
 #include "platform/character_devices.hpp"
@@ -28,6 +29,8 @@ struct RunSettings {
   LineWriting line_writing = {};
   // Whether the grid may be kept in memory between stations.
   GridKeeping grid_keeping = {};
+  // What the command line asked for.
+  RunOptions options = {};
 };
 
 // One whole run of the dialogue; returns the exit status.

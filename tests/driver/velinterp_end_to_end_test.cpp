@@ -421,9 +421,14 @@ TEST(VelinterpCommandLine, VersionPrintsNameAndNumber) {
   EXPECT_EQ(result.out, "velinterp " VELINTERP_VERSION "\n");
 }
 
-TEST(VelinterpCommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
+TEST(VelinterpCommandLine, ShortFormsOfHelpAndVersion) {
+  EXPECT_EQ(run_with_arguments({"-h"}).out, run_with_arguments({"--help"}).out);
+  EXPECT_EQ(run_with_arguments({"-V"}).out, "velinterp " VELINTERP_VERSION "\n");
+}
+
+TEST(VelinterpCommandLine, ABadArgumentIsRefusedWithOneLineAndStatusTwo) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"stations.txt"}, {"-h"}, {"--help", "extra"}, {"--version", "--help"}}) {
+           {"--bogus"}, {"-x"}, {"--grid"}, {"-q", "a", "b", "c"}, {"--quiet=1"}}) {
     SCOPED_TRACE(arguments.front());
     const ProgramRun result = run_with_arguments(arguments);
     EXPECT_EQ(result.exit_status, 2);
