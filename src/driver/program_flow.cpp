@@ -1,6 +1,9 @@
 #include "driver/program_flow.hpp"
 
 #include <array>
+#include <memory>
+#include <new>
+#include <system_error>
 
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
@@ -52,6 +55,8 @@ void ProgramFlow::run_program() {
     station->longitude = normalise_longitude(station->longitude);
     const StationVelocity velocity = compute_station_velocity(*station);
     write_station_result(*station, velocity, source);
+    if (run_stations_ahead(source))
+      break;
   }
 
   print(CONSOLE, END_LINE, AT_END_LINE);
@@ -131,6 +136,58 @@ StationVelocity ProgramFlow::compute_station_velocity(const StationRecord& stati
       rotate_to_geocentric(angles, horizontal.north, horizontal.east);
   return StationVelocity{horizontal.north, horizontal.east, geocentric.x,
                          geocentric.y,     geocentric.z,    horizontal.count};
+}
+
+bool ProgramFlow::run_stations_ahead(StationSource source) {
+  GridScan& grid = services_.grid;
+  if (source != StationSource::file || grid.station_threads() <= 1 || !grid.holds_grid())
+    return false;
+  const std::optional<FileStamp> coordinates =
+      services_.channels.channel_stamp(COORDINATES_CHANNEL, AT_COORDINATES_END_TEST);
+  if (!coordinates || coordinates->size == 0)
+    return false;
+  std::unique_ptr<StationsAhead> ahead;
+  try {
+    ahead = std::make_unique<StationsAhead>(grid, grid.station_threads() - 1, deg_to_rad_);
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ahead->run([this, source] { return read_station_ahead(source); },
+             [this, source](const StationRecord& station, const VelocityAhead* computed) {
+               const StationVelocity velocity = computed ? finish_computed_ahead(station, *computed)
+                                                         : compute_station_velocity(station);
+               write_station_result(station, velocity, source);
+             });
+  return true;
+}
+
+// Memory that runs out while a station is read ahead fails where the read stood, when the
+// run reaches that station.
+std::optional<StationRecord> ProgramFlow::read_station_ahead(StationSource source) {
+  try {
+    std::optional<StationRecord> station = read_next_station(source);
+    if (station)
+      station->longitude = normalise_longitude(station->longitude);
+    return station;
+  } catch (const std::bad_alloc&) {
+    throw RunError{FAILURE_NO_MEMORY, last_location_};
+  }
+}
+
+StationVelocity ProgramFlow::finish_computed_ahead(const StationRecord& station,
+                                                   const VelocityAhead& computed) {
+  last_location_ = AT_OPEN_GRID_FOR_SCAN;
+  const std::optional<InterpolatedVelocity> horizontal =
+      services_.grid.interpolate_unless_computed_ahead(station, computed.angles,
+                                                       computed.computed_from);
+  if (!horizontal)
+    return computed.velocity;
+  const GeocentricVelocity geocentric =
+      rotate_to_geocentric(computed.angles, horizontal->north, horizontal->east);
+  return StationVelocity{horizontal->north, horizontal->east, geocentric.x,
+                         geocentric.y,      geocentric.z,     horizontal->count};
 }
 
 void ProgramFlow::write_station_result(const StationRecord& station,

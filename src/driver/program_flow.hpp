@@ -19,6 +19,7 @@
 #include "input/field_reader.hpp"
 #include "input/prompt_input.hpp"
 #include "interpolation/grid_scan.hpp"
+#include "interpolation/stations_ahead.hpp"
 #include "interpolation/velocity_records.hpp"
 #include "output/console.hpp"
 #include "output/line_printing.hpp"
@@ -110,6 +111,14 @@ class ProgramFlow {
 
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
+  StationVelocity finish_computed_ahead(const StationRecord& station,
+                                        const VelocityAhead& computed);
+  // The stations after the first, computed ahead on worker threads; false, with nothing read,
+  // when they cannot be: stations typed, one thread asked for, no grid kept, a coordinates
+  // file that is no plain file (a pipe gives its bytes when its writer sends them), or no
+  // thread to be had.
+  bool run_stations_ahead(StationSource source);
+  std::optional<StationRecord> read_station_ahead(StationSource source);
   [[noreturn]] void stop_without_computation();
   void write_station_line(PrintTarget target, OutputTemplate line_template,
                           const StationRecord& station, const StationVelocity& velocity);

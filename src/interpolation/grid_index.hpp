@@ -27,6 +27,9 @@ namespace velinterp {
 // The largest latitude or normalised longitude, in magnitude, of a record kept in a row.
 inline constexpr double BUCKETED_RANGE_DEG = 720.0;
 
+// What the index adds to each record it keeps: its number and its longitude in a row.
+inline constexpr std::size_t GRID_INDEX_BYTES_PER_RECORD = sizeof(std::uint32_t) + sizeof(double);
+
 // One stretch of record numbers in ascending file order.
 struct RecordStretch {
   const std::uint32_t* from;
