@@ -1,6 +1,7 @@
 # Two commands do everything: `make run` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Extra CMake settings for every build folder, e.g. -DVELINTERP_WERROR=ON (as CI builds).
 CMAKE_FLAGS ?=
 # The whole suite once more, built with the address and undefined-behaviour sanitizers.
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
@@ -8,7 +9,7 @@ SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 FUZZ_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: all build run test unit-test sanitize-test fuzz-test bench clean format
+.PHONY: all build run test unit-test sanitize-test fuzz-test format-check bench clean format
 
 all: build
 
@@ -23,18 +24,22 @@ run: build
 	cd examples && ../$(BUILD_DIR)/velinterp
 
 # One after the other, also under make -j: each of them uses every core it is given.
-test: unit-test
+test: format-check unit-test
 	$(MAKE) --no-print-directory sanitize-test
 	$(MAKE) --no-print-directory fuzz-test
 
 unit-test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every C++ file laid out as .clang-format says; the files that are not are named.
+format-check:
+	tests/check_format.sh
+
 sanitize-test:
-	tests/run_sanitized_suite.sh $(SANITIZE_DIR) $(JOBS)
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" tests/run_sanitized_suite.sh $(SANITIZE_DIR) $(JOBS)
 
 fuzz-test:
-	tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	bench/run_all.sh $(BUILD_DIR)

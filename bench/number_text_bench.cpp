@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 
 namespace {
 

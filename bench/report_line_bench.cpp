@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "driver/program_flow.hpp"
-#include "output/decimal_digits.hpp"
+#include "numeric/decimal_digits.hpp"
 #include "output/output_template.hpp"
 
 namespace {

@@ -30,7 +30,7 @@ fi
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER="$compiler" -DVELINTERP_SANITIZE=ON -DVELINTERP_BUILD_BENCHMARKS=OFF
+    -DCMAKE_CXX_COMPILER="$compiler" -DVELINTERP_SANITIZE=ON -DVELINTERP_BUILD_BENCHMARKS=OFF ${CMAKE_FLAGS:-}
 fi
 cmake --build "$build_dir" -j "$jobs"
 

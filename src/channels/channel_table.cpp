@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channels/device_names.hpp"
+#include "platform/name_resolution.hpp"
 
 namespace velinterp {
 
@@ -27,12 +28,7 @@ FileResult<std::size_t> write_nothing(FileSystem& file_system, FileHandle handle
 }  // namespace
 
 std::string prepare_file_name(std::string_view name, FailureLocation at) {
-  std::string prepared(name.substr(0, MAX_FILE_NAME_LENGTH));
-  for (char& c : prepared) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  const std::string prepared = upper_case_letters(name.substr(0, MAX_FILE_NAME_LENGTH));
   if (prepared.empty() || prepared.find_first_of("*?") != std::string::npos) {
     raise_run_error(FAILURE_BAD_FILE_NAME, at);
   }
@@ -41,7 +37,6 @@ std::string prepare_file_name(std::string_view name, FailureLocation at) {
 
 FailureNumber file_system_failure_number(FileCondition condition) {
   switch (condition) {
-    case FileCondition::invalid_function:
     case FileCondition::access_denied:
       return FAILURE_ACCESS_REFUSED;
     case FileCondition::file_not_found:
@@ -54,27 +49,16 @@ FailureNumber file_system_failure_number(FileCondition condition) {
       return FAILURE_NO_MEMORY;
     case FileCondition::invalid_drive:
       return FAILURE_DEVICE_UNAVAILABLE;
-    case FileCondition::not_same_device:
-      return FAILURE_NOT_SAME_DEVICE;
     case FileCondition::write_protected:
     case FileCondition::sharing_violation:
       return FAILURE_PERMISSION_DENIED;
-    case FileCondition::drive_not_ready:
-      return FAILURE_DISK_NOT_READY;
-    case FileCondition::media_fault:
-      return FAILURE_MEDIA_FAULT;
-    case FileCondition::printer_out_of_paper:
-      return FAILURE_OUT_OF_PAPER;
     case FileCondition::general_failure:
       return FAILURE_DEVICE_FAULT;
-    case FileCondition::memory_blocks_damaged:
-      return FAILURE_SYSTEM_MEMORY_DAMAGED;
     case FileCondition::disk_full:
       return FAILURE_DISK_FULL;
     case FileCondition::bad_name:
       return FAILURE_BAD_FILE_NAME;
     case FileCondition::none:  // a refusal without a code
-    case FileCondition::invalid_handle:
       return FAILURE_UNEXPECTED_SYSTEM_CODE;
   }
   return FAILURE_UNEXPECTED_SYSTEM_CODE;

@@ -18,10 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "channels/channel_kind.hpp"
 #include "channels/device_access.hpp"
 #include "channels/printer_line.hpp"
 #include "channels/run_error.hpp"
 #include "platform/file_system.hpp"
+#include "platform/line_end.hpp"
 
 namespace velinterp {
 
@@ -36,19 +38,6 @@ inline constexpr std::size_t MAX_FILE_NAME_LENGTH = 255;
 // The input buffer actually used: the grid file is read in full once per station, so it is
 // read in large blocks; what the readers see does not depend on the block size.
 inline constexpr std::size_t INPUT_READ_BLOCK_SIZE = 64 * 1024;
-
-enum class ChannelDirection { input, output };
-
-enum class ChannelKind {
-  disk_file,
-  device_stream,
-  null_device,
-  keyboard,
-  screen,
-  console,
-  printer,
-  serial,
-};
 
 struct ChannelRecord {
   ChannelNumber number = 0;
@@ -118,7 +107,7 @@ class ChannelTable {
   void end_channel_line(ChannelNumber number, FailureLocation at);
 
   // The line end written to a file or to standard output: CR LF.
-  static constexpr std::string_view FILE_LINE_END = "\r\n";
+  static constexpr std::string_view FILE_LINE_END = CR_LF;
   // One piece of a line and the calling place that a failure while writing it names.
   struct LinePiece {
     std::string_view bytes;
@@ -201,10 +190,5 @@ class ChannelTable {
   DeviceAccess devices_;
   std::array<PrinterLine, PRINTER_PORT_COUNT> printer_lines_;  // kept across channels
 };
-
-// Whether a channel of this kind is one of the named devices rather than a file-system handle.
-inline bool is_named_device(ChannelKind kind) {
-  return kind != ChannelKind::disk_file && kind != ChannelKind::device_stream;
-}
 
 }  // namespace velinterp

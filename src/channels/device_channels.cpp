@@ -9,13 +9,12 @@
 #include "channels/device_names.hpp"
 #include "channels/program_end.hpp"
 #include "channels/serial_parameters.hpp"
+#include "platform/line_end.hpp"
 
 namespace velinterp {
 
 namespace {
 
-constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
-constexpr std::uint8_t LINE_FEED = 0x0A;
 // The scan code that follows the 0 of the Left arrow key; the other keys without character
 // code reach the program without theirs, and give 0 twice.
 constexpr std::uint8_t LEFT_ARROW_SCAN_CODE = 0x4B;

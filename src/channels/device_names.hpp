@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "channels/channel_table.hpp"
+#include "channels/channel_kind.hpp"
 
 namespace velinterp {
 

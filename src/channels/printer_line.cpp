@@ -1,11 +1,11 @@
 #include "channels/printer_line.hpp"
 
+#include "platform/line_end.hpp"
+
 namespace velinterp {
 
 namespace {
 
-constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
-constexpr std::uint8_t LINE_FEED = 0x0A;
 constexpr std::uint8_t FIRST_PRINTABLE = 0x20;
 
 }  // namespace

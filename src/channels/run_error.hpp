@@ -18,7 +18,6 @@ struct RunError {
 
 // Failure numbers the program can meet.
 inline constexpr FailureNumber FAILURE_NO_MEMORY = 7;
-inline constexpr FailureNumber FAILURE_TEXT_STORAGE_EXHAUSTED = 14;
 inline constexpr FailureNumber FAILURE_TEXT_TOO_LONG = 15;
 inline constexpr FailureNumber FAILURE_DEVICE_TIMEOUT = 24;
 inline constexpr FailureNumber FAILURE_OUT_OF_PAPER = 27;
@@ -35,12 +34,8 @@ inline constexpr FailureNumber FAILURE_TOO_MANY_FILES = 67;
 inline constexpr FailureNumber FAILURE_DEVICE_UNAVAILABLE = 68;
 inline constexpr FailureNumber FAILURE_RECEIVE_OVERFLOW = 69;
 inline constexpr FailureNumber FAILURE_PERMISSION_DENIED = 70;
-inline constexpr FailureNumber FAILURE_DISK_NOT_READY = 71;
-inline constexpr FailureNumber FAILURE_MEDIA_FAULT = 72;
-inline constexpr FailureNumber FAILURE_NOT_SAME_DEVICE = 74;
 inline constexpr FailureNumber FAILURE_ACCESS_REFUSED = 75;
 inline constexpr FailureNumber FAILURE_PATH_NOT_FOUND = 76;
-inline constexpr FailureNumber FAILURE_SYSTEM_MEMORY_DAMAGED = 241;
 
 // Ends the operation in progress by throwing the RunError; never returns.
 [[noreturn]] void raise_run_error(FailureNumber number, FailureLocation location);

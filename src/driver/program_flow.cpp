@@ -20,6 +20,12 @@ constexpr PrintTarget REPORT = {false, REPORT_CHANNEL};
 
 }  // namespace
 
+StationOutcome station_outcome(const StationRecord& station, const StationVelocity& velocity) {
+  return StationOutcome{station.name,   station.latitude, station.longitude,
+                        velocity.north, velocity.east,    velocity.x,
+                        velocity.y,     velocity.z,       velocity.count};
+}
+
 bool is_end_station_name(std::string_view name) {
   return name == END_STATION_UPPER || name == END_STATION_LOWER;
 }
@@ -49,15 +55,21 @@ void ProgramFlow::run_program() {
   last_location_ = AT_OPEN_REPORT;
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
+  if (services_.outcomes != nullptr)
+    services_.outcomes->report_opened();
 
   write_report_header(source);
   while (std::optional<StationRecord> station = read_next_station(source)) {
     station->longitude = normalise_longitude(station->longitude);
     const StationVelocity velocity = compute_station_velocity(*station);
     write_station_result(*station, velocity, source);
+    if (services_.outcomes != nullptr)
+      services_.outcomes->station_written(station_outcome(*station, velocity));
     if (run_stations_ahead(source))
       break;
   }
+  if (services_.outcomes != nullptr)
+    services_.outcomes->stations_ended();
 
   print(CONSOLE, END_LINE, AT_END_LINE);
   end_line(CONSOLE, AT_END_LINE);
@@ -99,6 +111,8 @@ void ProgramFlow::write_report_header(StationSource source) {
   print_report_line(REPORT_COLUMNS_LINE, AT_HEADER_LINE_8_TEXT, AT_HEADER_LINE_8_END);
   print_report_line(REPORT_RULE_LINE, AT_HEADER_LINE_9_TEXT, AT_HEADER_LINE_9_END);
   print_report_line("", AT_HEADER_LINE_10_TEXT, AT_HEADER_LINE_10_END);
+  if (services_.outcomes != nullptr)
+    services_.outcomes->headings_written(heading, grid_header);
 }
 
 std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source) {
@@ -159,6 +173,8 @@ bool ProgramFlow::run_stations_ahead(StationSource source) {
                const StationVelocity velocity = computed ? finish_computed_ahead(station, *computed)
                                                          : compute_station_velocity(station);
                write_station_result(station, velocity, source);
+               if (services_.outcomes != nullptr)
+                 services_.outcomes->station_written(station_outcome(station, velocity));
              });
   return true;
 }

@@ -24,6 +24,7 @@
 #include "output/console.hpp"
 #include "output/line_printing.hpp"
 #include "output/output_template.hpp"
+#include "output/station_outcome.hpp"
 
 namespace velinterp {
 
@@ -78,6 +79,10 @@ inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_l
 
 bool is_end_station_name(std::string_view name);
 
+// The outcome handed to the result files: a view of the station's name, valid while the
+// station is.
+StationOutcome station_outcome(const StationRecord& station, const StationVelocity& velocity);
+
 // The services the flow drives; all of them outlive it.
 struct ProgramServices {
   ChannelTable& channels;
@@ -86,6 +91,8 @@ struct ProgramServices {
   LinePrinter& printer;
   Console& console;
   GridScan& grid;
+  // The run's extra result files; none when the run writes only the report.
+  StationOutcomeSink* outcomes = nullptr;
 };
 
 class ProgramFlow {

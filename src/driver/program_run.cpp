@@ -4,7 +4,6 @@
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
-#include "channels/failure_report.hpp"
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
 #include "input/field_reader.hpp"
@@ -12,6 +11,7 @@
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
 #include "output/console.hpp"
+#include "output/failure_report.hpp"
 #include "output/line_printing.hpp"
 
 namespace velinterp {

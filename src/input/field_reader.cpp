@@ -5,15 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
+#include "platform/line_end.hpp"
 
 namespace velinterp {
 
 namespace {
 
 constexpr std::uint8_t TAB = 0x09;
-constexpr std::uint8_t LINE_FEED = 0x0A;
-constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr std::uint8_t SPACE = 0x20;
 constexpr std::uint8_t DOUBLE_QUOTE = 0x22;
 constexpr std::uint8_t COMMA = 0x2C;

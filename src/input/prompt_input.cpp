@@ -1,7 +1,8 @@
 #include "input/prompt_input.hpp"
 
 #include "channels/program_end.hpp"
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
+#include "platform/line_end.hpp"
 
 namespace velinterp {
 
@@ -11,7 +12,7 @@ constexpr std::uint8_t COMMA = 0x2C;
 constexpr std::uint8_t DOUBLE_QUOTE = 0x22;
 
 bool is_blank(std::uint8_t byte) {
-  return byte == 0x20 || byte == 0x09 || byte == 0x0A;
+  return byte == 0x20 || byte == 0x09 || byte == LINE_FEED;
 }
 
 }  // namespace

@@ -63,8 +63,6 @@ InterpolatedVelocity weighted_velocity(const InverseDistanceSums& sums) {
   if (sums.weight_sum > 0.0) {
     velocity.north =
         static_cast<double>(static_cast<long double>(sums.north_sum) / sums.weight_sum);
-  }
-  if (sums.weight_sum > 0.0) {
     velocity.east = static_cast<double>(static_cast<long double>(sums.east_sum) / sums.weight_sum);
   }
   return velocity;

@@ -13,9 +13,6 @@
 
 namespace velinterp {
 
-inline constexpr int CONSOLE_COLUMNS = 80;
-inline constexpr int CONSOLE_ROWS = 25;
-
 class Console {
  public:
   explicit Console(ScreenRendering& rendering) : rendering_(rendering) {}
@@ -33,7 +30,8 @@ class Console {
   void erase_previous_character();
   void show_cursor_for_typing(bool typing) { rendering_.show_cursor_for_typing(typing); }
 
-  // The failure message's colours; the message itself is printed with print_text.
+  // The failure message's colours; the message itself is echoed byte by byte
+  // (report_run_error), without the break check or the fit rule of print_text.
   void begin_failure_message() { rendering_.begin_failure_colours(); }
   void flush() { rendering_.flush(); }
   void restore() { rendering_.restore(); }

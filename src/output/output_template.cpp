@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "output/decimal_digits.hpp"
+#include "numeric/decimal_digits.hpp"
 
 namespace velinterp {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "channels/program_end.hpp"
+#include "platform/break_flag.hpp"
 #include "platform/output_sink.hpp"
 #include "platform/pipe_key_source.hpp"
 #include "platform/plain_rendering.hpp"
@@ -51,8 +51,7 @@ std::unique_ptr<ScreenRendering> open_terminal_screen() {
 ConsolePlatform open_console_platform() {
   install_break_signal();
   ConsolePlatform platform;
-  // The terminal forms, for a terminal on standard output or standard input, are chosen here
-  // ahead of the plain ones.
+  // Before any terminal mode or colour changes, so that an end signal puts back whatever has.
   install_end_signals();
   if (screen_is_capable_terminal())
     platform.screen = open_terminal_screen();

@@ -16,24 +16,17 @@ namespace velinterp {
 // What the operating system reported when it refused a call.
 enum class FileCondition {
   none,
-  invalid_function,       // 75
-  access_denied,          // 75
-  file_not_found,         // 53
-  path_not_found,         // 76
-  too_many_open_files,    // 67
-  insufficient_memory,    // 7
-  invalid_drive,          // 68 (also an unknown unit, a device that cannot be opened)
-  not_same_device,        // 74
-  write_protected,        // 70
-  sharing_violation,      // 70
-  drive_not_ready,        // 71
-  media_fault,            // 72
-  printer_out_of_paper,   // 27
-  general_failure,        // 57 (an input/output fault)
-  invalid_handle,         // 51
-  memory_blocks_damaged,  // 241
-  disk_full,              // 61
-  bad_name,               // 64 (a name too long for the file system)
+  access_denied,        // 75
+  file_not_found,       // 53
+  path_not_found,       // 76
+  too_many_open_files,  // 67
+  insufficient_memory,  // 7
+  invalid_drive,        // 68 (also an unknown unit, a device that cannot be opened)
+  write_protected,      // 70
+  sharing_violation,    // 70
+  general_failure,      // 57 (an input/output fault)
+  disk_full,            // 61
+  bad_name,             // 64 (a name too long for the file system)
 };
 
 template <class T>

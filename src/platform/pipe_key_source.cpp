@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <span>
 
-#include "channels/program_end.hpp"
+#include "platform/break_flag.hpp"
 
 namespace velinterp {
 

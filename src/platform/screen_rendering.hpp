@@ -10,6 +10,10 @@
 
 namespace velinterp {
 
+// The size of the screen that the console model keeps and every rendering shows.
+inline constexpr int CONSOLE_COLUMNS = 80;
+inline constexpr int CONSOLE_ROWS = 25;
+
 class ScreenRendering {
  public:
   virtual ~ScreenRendering() = default;

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <vector>
 
-#include "channels/program_end.hpp"
-#include "platform/cp437.hpp"
+#include "platform/break_flag.hpp"
 #include "platform/terminal_session.hpp"
+#include "platform/utf8_sequence.hpp"
 
 namespace velinterp {
 
@@ -21,41 +21,6 @@ constexpr std::uint8_t DEL = 0x7F;
 
 constexpr Key LEFT_ARROW_KEY{0, true};
 constexpr Key KEY_WITHOUT_CODE{0, false};
-
-// The first byte of a UTF-8 sequence: how many bytes the sequence has, the range its second
-// byte must lie in (which rules out overlong forms, surrogates and values beyond U+10FFFF)
-// and the code point bits it carries.
-struct Utf8Lead {
-  int length;
-  std::uint8_t second_min;
-  std::uint8_t second_max;
-  char32_t bits;
-};
-
-std::optional<Utf8Lead> utf8_lead(std::uint8_t byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    return Utf8Lead{2, 0x80, 0xBF, static_cast<char32_t>(byte & 0x1F)};
-  }
-  if (byte == 0xE0) {
-    return Utf8Lead{3, 0xA0, 0xBF, 0};
-  }
-  if (byte == 0xED) {
-    return Utf8Lead{3, 0x80, 0x9F, 0x0D};
-  }
-  if (byte >= 0xE1 && byte <= 0xEF) {
-    return Utf8Lead{3, 0x80, 0xBF, static_cast<char32_t>(byte & 0x0F)};
-  }
-  if (byte == 0xF0) {
-    return Utf8Lead{4, 0x90, 0xBF, 0};
-  }
-  if (byte >= 0xF1 && byte <= 0xF3) {
-    return Utf8Lead{4, 0x80, 0xBF, static_cast<char32_t>(byte & 0x07)};
-  }
-  if (byte == 0xF4) {
-    return Utf8Lead{4, 0x80, 0x8F, 4};
-  }
-  return std::nullopt;
-}
 
 bool is_final_byte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
@@ -162,18 +127,14 @@ std::optional<Key> TerminalKeyDecoder::character_key(std::uint8_t first) {
   if (first == DEL) {
     return Key{KEY_BACKSPACE};
   }
-  const std::optional<Utf8Lead> lead = utf8_lead(first);
-  if (!lead) {
+  std::optional<Utf8Sequence> sequence = Utf8Sequence::starting_with(first);
+  if (!sequence) {
     return Key{first};
   }
-  char32_t code_point = lead->bits;
   std::vector<std::uint8_t> continuation;
-  for (int index = 1; index < lead->length; ++index) {
+  while (!sequence->complete()) {
     const TerminalByte next = take(ESCAPE_SEQUENCE_WAIT_MS);
-    const std::uint8_t low = index == 1 ? lead->second_min : 0x80;
-    const std::uint8_t high = index == 1 ? lead->second_max : 0xBF;
-    const bool fits = next.status == ByteWait::byte && next.value >= low && next.value <= high;
-    if (!fits) {
+    if (next.status != ByteWait::byte || !sequence->take(next.value)) {
       // Not a character: the first byte is a key of its own and the rest is taken again.
       if (next.status == ByteWait::byte) {
         continuation.push_back(next.value);
@@ -185,9 +146,8 @@ std::optional<Key> TerminalKeyDecoder::character_key(std::uint8_t first) {
       return Key{first};
     }
     continuation.push_back(next.value);
-    code_point = (code_point << 6) | (next.value & 0x3F);
   }
-  return Key{cp437_byte_of(code_point).value_or(static_cast<std::uint8_t>('?'))};
+  return Key{sequence->cp437_key_byte()};
 }
 
 TerminalFdBytes::Readiness TerminalFdBytes::wait_readable(int timeout_ms) {

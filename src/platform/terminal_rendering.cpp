@@ -1,14 +1,13 @@
 #include "platform/terminal_rendering.hpp"
 
-#include "output/console.hpp"
 #include "platform/cp437.hpp"
+#include "platform/line_end.hpp"
 #include "platform/terminal_session.hpp"
 
 namespace velinterp {
 
 namespace {
 
-constexpr std::string_view CARRIAGE_RETURN_LINE_FEED = "\r\n";
 constexpr std::string_view BACKSPACE_BLANK_BACKSPACE = "\b \b";
 
 // Column 80 of the row above, blanked. The blank written in column 80 leaves an 80-column
@@ -57,7 +56,7 @@ void TerminalRendering::show_character(std::uint8_t byte) {
 // A person watches the terminal: every completed row is shown at once, a station's line as
 // soon as it is computed, the end of a typed answer before the computation it starts.
 void TerminalRendering::next_row() {
-  send(CARRIAGE_RETURN_LINE_FEED);
+  send(CR_LF);
   flush();
 }
 

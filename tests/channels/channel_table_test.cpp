@@ -324,22 +324,19 @@ struct FailureCase {
 };
 
 constexpr FailureCase FAILURE_CASES[] = {
-    {FileCondition::invalid_function, 75, Step::open_input},
     {FileCondition::access_denied, 75, Step::open_output},
     {FileCondition::file_not_found, 53, Step::open_input},
     {FileCondition::path_not_found, 76, Step::create},
     {FileCondition::too_many_open_files, 67, Step::open_input},
     {FileCondition::insufficient_memory, 7, Step::first_read},
     {FileCondition::invalid_drive, 68, Step::open_output},
-    {FileCondition::not_same_device, 74, Step::refill_position},
+    {FileCondition::general_failure, 57, Step::refill_position},
     {FileCondition::write_protected, 70, Step::cut_at_open},
     {FileCondition::sharing_violation, 70, Step::open_output},
-    {FileCondition::drive_not_ready, 71, Step::refill_read},
-    {FileCondition::media_fault, 72, Step::refill_read},
-    {FileCondition::printer_out_of_paper, 27, Step::write},
+    {FileCondition::general_failure, 57, Step::refill_read},
     {FileCondition::general_failure, 57, Step::line_end},
-    {FileCondition::invalid_handle, 51, Step::close_input},
-    {FileCondition::memory_blocks_damaged, 241, Step::close_output},
+    {FileCondition::general_failure, 57, Step::close_input},
+    {FileCondition::disk_full, 61, Step::close_output},
     {FileCondition::disk_full, 61, Step::write},
     {FileCondition::bad_name, 64, Step::create},
 };

@@ -1,7 +1,7 @@
 // The built program killed with SIGKILL in the middle of a long file-mode run, as a crash or
-// a power cut would stop it. Because every piece of a station line is in the file when its
-// write returns, the report left behind is a prefix of the report of the whole run: every
-// line but perhaps the last is complete and right.
+// a power cut would stop it. Because each station line reaches the file in one write, in
+// station order, and is there when the write returns, the report left behind is a prefix of
+// the report of the whole run: whole station lines, each one right.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -33,13 +33,13 @@ class MemoryFileSystem final : public FileSystem {
   }
   FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
     if (!valid(handle))
-      return {{}, FileCondition::invalid_handle};
+      return {{}, FileCondition::general_failure};
     handles_[handle].position = offset;
     return {};
   }
   FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
     if (!valid(handle))
-      return {0, FileCondition::invalid_handle};
+      return {0, FileCondition::general_failure};
     OpenFile& open = handles_[handle];
     const std::string& bytes = files_[open.name];
     if (open.position >= bytes.size())
@@ -52,7 +52,7 @@ class MemoryFileSystem final : public FileSystem {
   FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
                                 std::size_t size) override {
     if (!valid(handle))
-      return {0, FileCondition::invalid_handle};
+      return {0, FileCondition::general_failure};
     OpenFile& open = handles_[handle];
     std::string& bytes = files_[open.name];
     bytes.resize(open.position);
@@ -62,14 +62,14 @@ class MemoryFileSystem final : public FileSystem {
   }
   FileResult<Done> close(FileHandle handle) override {
     if (!valid(handle))
-      return {{}, FileCondition::invalid_handle};
+      return {{}, FileCondition::general_failure};
     handles_[handle].open = false;
     return {};
   }
   bool is_character_device(FileHandle) override { return false; }
   FileResult<FileStamp> stamp(FileHandle handle) override {
     if (!valid(handle))
-      return {{}, FileCondition::invalid_handle};
+      return {{}, FileCondition::general_failure};
     return {stamp_for(handles_[handle].name), FileCondition::none};
   }
   FileResult<FileStamp> stamp_of_name(std::string_view name) override {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velinterp;

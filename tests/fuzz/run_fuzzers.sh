@@ -36,7 +36,7 @@ fi
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$compiler" -DVELINTERP_FUZZ=ON \
-    -DVELINTERP_BUILD_TESTS=OFF -DVELINTERP_BUILD_BENCHMARKS=OFF
+    -DVELINTERP_BUILD_TESTS=OFF -DVELINTERP_BUILD_BENCHMARKS=OFF ${CMAKE_FLAGS:-}
 fi
 cmake --build "$build_dir" -j "$jobs"
 

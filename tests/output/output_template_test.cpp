@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output/decimal_digits.hpp"
+#include "numeric/decimal_digits.hpp"
 
 namespace velinterp {
 namespace {

@@ -65,12 +65,12 @@ TEST_F(FaultyFileSystemTest, WriteThatJustFillsTheDiskIsWhole) {
 }
 
 TEST_F(FaultyFileSystemTest, WriteOverABadSpotIsRefusedWhole) {
-  faulty.plan().bad_spot = BadSpot{5, FileCondition::media_fault};
+  faulty.plan().bad_spot = BadSpot{5, FileCondition::general_failure};
   const FileHandle handle = create("a.txt");
   EXPECT_EQ(write(handle, "1234").value, 4u);
-  EXPECT_EQ(write(handle, "56").failure, FileCondition::media_fault);
+  EXPECT_EQ(write(handle, "56").failure, FileCondition::general_failure);
   EXPECT_EQ(write(handle, "5").value, 1u);  // up to the spot, not over it
-  EXPECT_EQ(write(handle, "6").failure, FileCondition::media_fault);
+  EXPECT_EQ(write(handle, "6").failure, FileCondition::general_failure);
   EXPECT_TRUE(faulty.write(handle, nullptr, 0).ok());
   faulty.close(handle);
   EXPECT_EQ(dir.read_file("a.txt"), "12345");
@@ -148,9 +148,9 @@ TEST_F(FaultyFileSystemTest, RefusedCloseStillReleasesTheHandle) {
 
 TEST_F(FaultyFileSystemTest, NthSetPositionIsRefusedAndLeavesThePosition) {
   dir.write_file("in.txt", "abcdefgh");
-  faulty.plan().set_position = {1, FileCondition::media_fault};
+  faulty.plan().set_position = {1, FileCondition::general_failure};
   const FileHandle handle = open("in.txt", FileAccess::read_only);
-  EXPECT_EQ(faulty.set_position(handle, 4).failure, FileCondition::media_fault);
+  EXPECT_EQ(faulty.set_position(handle, 4).failure, FileCondition::general_failure);
   EXPECT_EQ(read(handle).value, 4u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "abcd");
   EXPECT_TRUE(faulty.set_position(handle, 6).ok());

@@ -24,17 +24,17 @@ class EmptyFileSystem : public FileSystem {
     return {-1, FileCondition::access_denied};
   }
   FileResult<Done> set_position(FileHandle, std::uint64_t) override {
-    return {{}, FileCondition::invalid_handle};
+    return {{}, FileCondition::general_failure};
   }
   FileResult<std::size_t> read(FileHandle, std::byte*, std::size_t) override {
-    return {0, FileCondition::invalid_handle};
+    return {0, FileCondition::general_failure};
   }
   FileResult<std::size_t> write(FileHandle, const std::byte*, std::size_t) override {
-    return {0, FileCondition::invalid_handle};
+    return {0, FileCondition::general_failure};
   }
-  FileResult<Done> close(FileHandle) override { return {{}, FileCondition::invalid_handle}; }
+  FileResult<Done> close(FileHandle) override { return {{}, FileCondition::general_failure}; }
   bool is_character_device(FileHandle) override { return false; }
-  FileResult<FileStamp> stamp(FileHandle) override { return {{}, FileCondition::invalid_handle}; }
+  FileResult<FileStamp> stamp(FileHandle) override { return {{}, FileCondition::general_failure}; }
   FileResult<FileStamp> stamp_of_name(std::string_view) override {
     return {{}, FileCondition::file_not_found};
   }

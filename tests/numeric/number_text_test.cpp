@@ -1,4 +1,4 @@
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/powers_of_ten.hpp"
+#include "numeric/powers_of_ten.hpp"
 
 namespace velinterp {
 namespace {

@@ -1,4 +1,4 @@
-#include "input/powers_of_ten.hpp"
+#include "numeric/powers_of_ten.hpp"
 
 namespace velinterp {
 

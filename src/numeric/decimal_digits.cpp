@@ -1,4 +1,4 @@
-#include "output/decimal_digits.hpp"
+#include "numeric/decimal_digits.hpp"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "input/powers_of_ten.hpp"
+#include "numeric/powers_of_ten.hpp"
 
 namespace velinterp {
 

@@ -1,4 +1,4 @@
-#include "output/decimal_digits.hpp"
+#include "numeric/decimal_digits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "input/powers_of_ten.hpp"
+#include "numeric/powers_of_ten.hpp"
 
 namespace velinterp {
 namespace {

@@ -1,8 +1,8 @@
-#include "input/number_text.hpp"
+#include "numeric/number_text.hpp"
 
 #include <cstdint>
 
-#include "input/powers_of_ten.hpp"
+#include "numeric/powers_of_ten.hpp"
 
 namespace velinterp {
 

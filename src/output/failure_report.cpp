@@ -1,4 +1,4 @@
-#include "channels/failure_report.hpp"
+#include "output/failure_report.hpp"
 
 #include <cstdint>
 

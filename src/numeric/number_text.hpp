@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "input/powers_of_ten.hpp"
+#include "numeric/powers_of_ten.hpp"
 
 namespace velinterp {
 
