@@ -394,10 +394,13 @@ std::size_t ChannelTable::refill(ChannelRecord& record, FailureLocation at) {
     record.buffer.resize(input_buffer_size_);
   }
   const std::uint64_t position = record.buffer_start + record.buffer_index;
+  // The first read of a file is positioned at its start; the blocks after it follow on.
+  const bool in_sequence = record.read_in_sequence && position == record.end_of_bytes_read();
   record.buffer_start = position;
   record.buffer_index = 0;
   record.buffer_count = 0;
-  if (record.kind == ChannelKind::disk_file) {
+  record.read_in_sequence = false;
+  if (record.kind == ChannelKind::disk_file && !in_sequence) {
     if (const auto positioned = file_system_.set_position(record.handle, position);
         !positioned.ok()) {
       raise_file_failure(positioned.failure, at);
@@ -409,6 +412,7 @@ std::size_t ChannelTable::refill(ChannelRecord& record, FailureLocation at) {
     raise_file_failure(read.failure, at);
   }
   record.buffer_count = std::min(read.value, record.buffer.size());
+  record.read_in_sequence = read.value <= record.buffer.size();
   return record.buffer_count;
 }
 

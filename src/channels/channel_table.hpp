@@ -48,6 +48,8 @@ struct ChannelRecord {
   std::vector<std::uint8_t> buffer;  // input read ahead from the file
   std::size_t buffer_count = 0;      // valid bytes in buffer
   std::size_t buffer_index = 0;      // next byte not yet taken
+  // The file's own position is end_of_bytes_read(): the next block follows without a seek.
+  bool read_in_sequence = false;
   // Printer and serial channels: the port (1 for LPT1: or COM1:) and its open device.
   int port = 0;
   PortHandle port_handle = -1;
