@@ -31,6 +31,11 @@ GRIDS = {
 SEED = 20260101
 
 
+def record_count(name):
+    first_lat, last_lat, _, lon_count, step, _ = GRIDS[name]
+    return (int(round((last_lat - first_lat) / step)) + 1) * lon_count
+
+
 def velocity(latitude, longitude):
     """A smooth field in m/a, near that of a plate rotation."""
     phi = math.radians(latitude)
