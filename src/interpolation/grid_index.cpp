@@ -24,6 +24,43 @@ bool in_row_range(double latitude, double longitude) {
   return std::fabs(latitude) <= BUCKETED_RANGE_DEG && std::fabs(longitude) <= BUCKETED_RANGE_DEG;
 }
 
+// The first of the ascending values from begin to end that is not below value (not above it,
+// with after_equal), as std::lower_bound (std::upper_bound) finds it. Grids are mostly evenly
+// spaced: the search starts where an even spacing puts the value and steps from there, and
+// falls back to the binary search after a few steps.
+const double* find_in_ascending(const double* begin, const double* end, double value,
+                                bool after_equal) {
+  constexpr std::ptrdiff_t MAX_STEPS = 4;
+  const auto before = [value, after_equal](double x) {
+    return after_equal ? !(value < x) : x < value;
+  };
+  const std::ptrdiff_t count = end - begin;
+  if (count < 2 * MAX_STEPS)
+    return after_equal ? std::upper_bound(begin, end, value) : std::lower_bound(begin, end, value);
+  const double first = begin[0];
+  const double last = end[-1];
+  std::ptrdiff_t guess = 0;
+  if (value > last) {
+    guess = count;
+  } else if (value > first && last > first) {
+    const double fraction = (value - first) / (last - first);
+    guess =
+        std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(fraction * (count - 1)), 0, count);
+  }
+  const double* at = begin + guess;
+  // The answer is the first place whose value is not before: step up or down to it.
+  for (std::ptrdiff_t step = 0; step < MAX_STEPS; ++step) {
+    const bool here_before = at != end && before(*at);
+    const bool previous_before = at == begin || before(at[-1]);
+    if (!here_before && previous_before)
+      return at;
+    at += here_before ? 1 : -1;
+  }
+  if (at != end && before(*at))
+    return after_equal ? std::upper_bound(at, end, value) : std::lower_bound(at, end, value);
+  return after_equal ? std::upper_bound(begin, at, value) : std::lower_bound(begin, at, value);
+}
+
 bool first_record_before(const RecordStretch& a, const RecordStretch& b) {
   return *a.from < *b.from;
 }
@@ -127,8 +164,8 @@ void GridIndex::add_row_stretches(double latitude, double longitude, WindowScrat
     for (std::uint32_t run = row_runs_[r]; run < row_runs_[r + 1]; ++run) {
       const double* const run_end = longitudes + run_starts_[run + 1];
       const double* const from =
-          std::lower_bound(longitudes + run_starts_[run], run_end, lowest_longitude);
-      const double* const to = std::upper_bound(from, run_end, highest_longitude);
+          find_in_ascending(longitudes + run_starts_[run], run_end, lowest_longitude, false);
+      const double* const to = find_in_ascending(from, run_end, highest_longitude, true);
       if (from != to)
         scratch.stretches.push_back(
             {row_order_.data() + (from - longitudes), row_order_.data() + (to - longitudes)});
