@@ -1,6 +1,7 @@
 #include "interpolation/grid_scan.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 #include <utility>
@@ -83,17 +84,33 @@ std::optional<InterpolatedVelocity> GridScan::interpolate_keeping(
   return weighted_velocity(sums);
 }
 
+namespace {
+
+// Latitude, longitude, north and east velocity.
+constexpr std::size_t GRID_RECORD_ITEMS = 4;
+
+}  // namespace
+
 InverseDistanceSums GridScan::scan_whole_file(const StationRecord& station,
                                               const StationAngles& angles, GridRecordStore* store) {
   InverseDistanceSums sums;
   // The header item was shown in the report once; here it is only passed over.
   reader_.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_IN_SCAN);
-  while (!reader_.at_end_of_file(GRID_CHANNEL, AT_GRID_END_TEST)) {
+  std::array<double, GRID_RECORD_ITEMS> items;
+  for (;;) {
     GridRecord record;
-    record.latitude = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_LATITUDE);
-    record.longitude = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_LONGITUDE);
-    record.north = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_NORTH_VELOCITY);
-    record.east = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_EAST_VELOCITY);
+    // Most records lie whole in the buffer in the plain form; the rest, and the end of the
+    // data, go item by item through the general reader.
+    if (reader_.read_buffered_number_record(GRID_CHANNEL, items, AT_GRID_END_TEST)) {
+      record = {items[0], items[1], items[2], items[3]};
+    } else {
+      if (reader_.at_end_of_file(GRID_CHANNEL, AT_GRID_END_TEST))
+        break;
+      record.latitude = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_LATITUDE);
+      record.longitude = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_LONGITUDE);
+      record.north = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_NORTH_VELOCITY);
+      record.east = reader_.read_number_item(GRID_CHANNEL, AT_READ_GRID_EAST_VELOCITY);
+    }
     add_grid_record(record, station, angles, sums);
     if (store && !store->keep(record))
       store = nullptr;
