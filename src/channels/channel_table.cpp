@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channels/device_names.hpp"
+#include "channels/program_end.hpp"
 #include "platform/name_resolution.hpp"
 
 namespace velinterp {
@@ -12,6 +13,18 @@ namespace {
 
 [[noreturn]] void raise_file_failure(FileCondition condition, FailureLocation at) {
   raise_run_error(file_system_failure_number(condition), at);
+}
+
+// An open that waits (a FIFO waiting for its other end) is a wait like a key wait: the break
+// key ends the program there, and any other signal lets the open go on waiting.
+template <class Open>
+auto open_breakably(Open open) {
+  for (;;) {
+    auto opened = open();
+    if (opened.failure != FileCondition::interrupted)
+      return opened;
+    check_break();
+  }
 }
 
 // A character device read in raw transfer, whose modes are put back before it is closed.
@@ -58,7 +71,8 @@ FailureNumber file_system_failure_number(FileCondition condition) {
       return FAILURE_DISK_FULL;
     case FileCondition::bad_name:
       return FAILURE_BAD_FILE_NAME;
-    case FileCondition::none:  // a refusal without a code
+    case FileCondition::none:         // a refusal without a code
+    case FileCondition::interrupted:  // waits end only by the break key
       return FAILURE_UNEXPECTED_SYSTEM_CODE;
   }
   return FAILURE_UNEXPECTED_SYSTEM_CODE;
@@ -97,6 +111,10 @@ void ChannelTable::give_back_quietly(const ChannelRecord& record) {
 
 void ChannelTable::protect_from_output(std::string_view name) {
   protected_names_.emplace_back(name.substr(0, MAX_FILE_NAME_LENGTH));
+}
+
+void ChannelTable::protect_open_file_from_output(FileHandle handle) {
+  protected_handles_.push_back(handle);
 }
 
 void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
@@ -166,8 +184,8 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
   if (start == InputStart::on_demand) {
     // The file's kind and stamp come with the open, so that a file opened only to learn
     // whether it changed costs no further call.
-    const FileResult<OpenedFile> opened =
-        file_system_.open_existing_described(name, FileAccess::read_only);
+    const FileResult<OpenedFile> opened = open_breakably(
+        [&] { return file_system_.open_existing_described(name, FileAccess::read_only); });
     if (!opened.ok()) {
       raise_file_failure(opened.failure, at);
     }
@@ -177,11 +195,13 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
     if (record.kind == ChannelKind::disk_file)
       stamp = opened.value.stamp;
   } else {
-    FileResult<FileHandle> opened =
-        file_system_.open_existing(name, output ? FileAccess::write_only : FileAccess::read_only);
+    FileResult<FileHandle> opened = open_breakably([&] {
+      return file_system_.open_existing(name,
+                                        output ? FileAccess::write_only : FileAccess::read_only);
+    });
     existed = opened.ok();
     if (output && opened.failure == FileCondition::file_not_found) {
-      opened = file_system_.create(name);
+      opened = open_breakably([&] { return file_system_.create(name); });
     }
     if (!opened.ok()) {
       raise_file_failure(opened.failure, at);
@@ -194,8 +214,15 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
   switch (record.kind) {
     case ChannelKind::disk_file:
       if (output) {
+        const FileResult<FileStamp> target = file_system_.stamp(record.handle);
         if (existed) {
-          refuse_overwriting_an_input(record, at);
+          if (!target.ok()) {
+            raise_file_failure(target.failure, at);
+          }
+          refuse_overwriting_an_input(record, target.value, at);
+        }
+        if (target.ok()) {
+          record.output_file = target.value;
         }
         // An existing report is cut to length 0 at once, before anything is written to it.
         if (const auto positioned = file_system_.set_position(record.handle, 0); !positioned.ok()) {
@@ -204,9 +231,12 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
         if (const auto cut = write_nothing(file_system_, record.handle); !cut.ok()) {
           raise_file_failure(cut.failure, at);
         }
-      } else if (start == InputStart::read_first_block) {
-        // The first block is read from the start of the file at once.
-        refill(record, at);
+      } else {
+        refuse_reading_an_output(record, stamp, at);
+        if (start == InputStart::read_first_block) {
+          // The first block is read from the start of the file at once.
+          refill(record, at);
+        }
       }
       break;
     case ChannelKind::device_stream:
@@ -226,25 +256,43 @@ std::optional<FileStamp> ChannelTable::open_on_file_system(ChannelRecord& record
   return stamp;
 }
 
-void ChannelTable::refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at) {
-  const FileResult<FileStamp> target = file_system_.stamp(output.handle);
-  if (!target.ok()) {
-    raise_file_failure(target.failure, at);
-  }
-  for (const ChannelRecord& record : records_) {
-    if (&record == &output || record.direction != ChannelDirection::input ||
-        record.kind != ChannelKind::disk_file) {
-      continue;
-    }
-    const FileResult<FileStamp> input = file_system_.stamp(record.handle);
-    if (input.ok() && input.value.same_file(target.value)) {
+void ChannelTable::refuse_overwriting_an_input(const ChannelRecord& output, const FileStamp& target,
+                                               FailureLocation at) {
+  const auto refuse_if_target = [&target, at](const FileResult<FileStamp>& input) {
+    if (input.ok() && input.value.same_file(target)) {
       raise_run_error(FAILURE_PERMISSION_DENIED, at);
     }
+  };
+  for (const ChannelRecord& record : records_) {
+    if (&record != &output && record.direction == ChannelDirection::input &&
+        record.kind == ChannelKind::disk_file) {
+      refuse_if_target(file_system_.stamp(record.handle));
+    }
   }
+  // A protected name that resolves to no file protects nothing.
   for (const std::string& name : protected_names_) {
-    // A protected name that resolves to no file protects nothing.
-    const FileResult<FileStamp> input = file_system_.stamp_of_name(name);
-    if (input.ok() && input.value.same_file(target.value)) {
+    refuse_if_target(file_system_.stamp_of_name(name));
+  }
+  for (const FileHandle handle : protected_handles_) {
+    refuse_if_target(file_system_.stamp(handle));
+  }
+}
+
+// stamp: the input's, when the open told it.
+void ChannelTable::refuse_reading_an_output(const ChannelRecord& input,
+                                            std::optional<FileStamp> stamp, FailureLocation at) {
+  for (const ChannelRecord& record : records_) {
+    if (!record.output_file) {
+      continue;
+    }
+    if (!stamp) {
+      const FileResult<FileStamp> stamped = file_system_.stamp(input.handle);
+      if (!stamped.ok()) {
+        return;
+      }
+      stamp = stamped.value;
+    }
+    if (stamp->same_file(*record.output_file)) {
       raise_run_error(FAILURE_PERMISSION_DENIED, at);
     }
   }

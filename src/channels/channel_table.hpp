@@ -56,6 +56,8 @@ struct ChannelRecord {
   bool line_feed_after_cr = false;  // serial channels opened with the option LF
   // KYBD: the scan code that follows the 0 of a key without character code.
   std::optional<std::uint8_t> pending_scan_code;
+  // A disk file open for output: which file it is, so that no input is read from it.
+  std::optional<FileStamp> output_file;
 
   // The file offset just past the last byte read from the file so far.
   std::uint64_t end_of_bytes_read() const { return buffer_start + buffer_count; }
@@ -129,8 +131,12 @@ class ChannelTable {
 
   // From now on an open for output fails with 70, before anything is cut off, when it would
   // open the file that this name resolves to (the grid file), so that a report name typed by
-  // mistake cannot destroy an input. Files open on input channels are protected the same way.
+  // mistake cannot destroy an input. Files open on input channels are protected the same way,
+  // and an open for input fails with 70 when it finds a file open for output: the program never
+  // reads what it writes.
   void protect_from_output(std::string_view name);
+  // The same for a file the program reads without a channel: the keys on standard input.
+  void protect_open_file_from_output(FileHandle handle);
 
   // The record of an open input channel, for readers that take many bytes in a row: 52 when
   // the channel is not open, 54 when it was opened for output. The reference stays valid
@@ -170,7 +176,10 @@ class ChannelTable {
                                        FailureLocation at);
   std::optional<FileStamp> open_on_file_system(ChannelRecord& record, std::string_view name,
                                                InputStart start, FailureLocation at);
-  void refuse_overwriting_an_input(const ChannelRecord& output, FailureLocation at);
+  void refuse_overwriting_an_input(const ChannelRecord& output, const FileStamp& target,
+                                   FailureLocation at);
+  void refuse_reading_an_output(const ChannelRecord& input, std::optional<FileStamp> stamp,
+                                FailureLocation at);
   void write_through(ChannelRecord& record, std::string_view bytes, FailureLocation at);
   void give_back_quietly(const ChannelRecord& record);
 
@@ -189,6 +198,7 @@ class ChannelTable {
   std::size_t input_buffer_size_;
   std::list<ChannelRecord> records_;  // the most recently opened first
   std::vector<std::string> protected_names_;
+  std::vector<FileHandle> protected_handles_;
   DeviceAccess devices_;
   std::array<PrinterLine, PRINTER_PORT_COUNT> printer_lines_;  // kept across channels
 };

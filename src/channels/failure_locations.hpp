@@ -22,6 +22,15 @@ inline constexpr FailureLocation AT_OPEN_COORDINATES = 719;
 inline constexpr FailureLocation AT_TYPED_REPORT_NAME = 741;
 inline constexpr FailureLocation AT_OPEN_REPORT = 764;
 
+// The result files named on the command line, opened after the report: open, first lines.
+inline constexpr FailureLocation AT_OPEN_CSV = 766;
+inline constexpr FailureLocation AT_WRITE_CSV_HEADER = 767;
+inline constexpr FailureLocation AT_OPEN_GEOJSON = 769;
+inline constexpr FailureLocation AT_WRITE_GEOJSON_START = 770;
+inline constexpr FailureLocation AT_OPEN_VELO = 772;
+inline constexpr FailureLocation AT_WRITE_VELO_HEADER = 773;
+inline constexpr FailureLocation AT_OPEN_MAP = 775;
+
 // Report header lines 1 to 4: text, line end.
 inline constexpr FailureLocation AT_HEADER_LINE_1_TEXT = 781;
 inline constexpr FailureLocation AT_HEADER_LINE_1_END = 785;
@@ -83,6 +92,22 @@ inline constexpr FailureLocation AT_WARNING_LINE_END = 2274;
 // Console output, which fails only when memory is exhausted.
 inline constexpr FailureLocation AT_SCREEN_STATION_LINE = 2301;
 inline constexpr FailureLocation AT_SCREEN_WARNING_LINE = 2330;
+
+// The result files: each station's lines, after its report line (and screen line).
+inline constexpr FailureLocation AT_WRITE_CSV_ROW = 2333;
+inline constexpr FailureLocation AT_WRITE_GEOJSON_FEATURE = 2336;
+inline constexpr FailureLocation AT_WRITE_VELO_LINE = 2339;
+// At the end of the stations: the last lines, the closes, and the map, drawn over the grid
+// read once more.
+inline constexpr FailureLocation AT_WRITE_GEOJSON_END = 2341;
+inline constexpr FailureLocation AT_CLOSE_CSV = 2342;
+inline constexpr FailureLocation AT_CLOSE_GEOJSON = 2343;
+inline constexpr FailureLocation AT_CLOSE_VELO = 2344;
+inline constexpr FailureLocation AT_OPEN_GRID_FOR_MAP = 2345;
+inline constexpr FailureLocation AT_READ_GRID_FOR_MAP = 2346;
+inline constexpr FailureLocation AT_CLOSE_GRID_FOR_MAP = 2347;
+inline constexpr FailureLocation AT_WRITE_MAP = 2348;
+inline constexpr FailureLocation AT_CLOSE_MAP = 2349;
 inline constexpr FailureLocation AT_END_LINE = 2352;
 
 // Closing every channel as the run ends; a failure there is never reported.

@@ -11,9 +11,11 @@
 #include "platform/machine_size.hpp"
 #include "platform/posix_character_devices.hpp"
 #include "platform/posix_file_system.hpp"
+#include "platform/standard_descriptors.hpp"
 
 int main(int argc, char** argv) {
   using namespace velinterp;
+  open_closed_standard_descriptors();
   const std::size_t argument_count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
   const CommandLine command_line =
       read_command_line(std::span<const char* const>(argv + 1, argument_count));
@@ -38,5 +40,5 @@ int main(int argc, char** argv) {
                       std::getenv(STATION_THREADS_VARIABLE)},
       MachineSize{physical_memory_bytes(), usable_processor_count()});
   return run_velinterp(file_system, *platform.screen, *platform.keys,
-                       RunSettings{&devices, {}, keeping, command_line.options});
+                       RunSettings{&devices, {}, keeping, command_line.options, platform.key_file});
 }

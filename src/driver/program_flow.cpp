@@ -56,7 +56,7 @@ void ProgramFlow::run_program() {
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
   if (services_.outcomes != nullptr)
-    services_.outcomes->report_opened();
+    services_.outcomes->report_opened(report_name);
 
   write_report_header(source);
   while (std::optional<StationRecord> station = read_next_station(source)) {

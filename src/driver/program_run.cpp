@@ -1,11 +1,13 @@
 #include "driver/program_run.hpp"
 
 #include <new>
+#include <optional>
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
+#include "driver/result_files.hpp"
 #include "input/field_reader.hpp"
 #include "input/prompt_input.hpp"
 #include "interpolation/grid_scan.hpp"
@@ -57,12 +59,21 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
   Console console(screen);
   ConsoleScreen console_screen(console);
   ChannelTable channels(file_system, DeviceAccess{&console_screen, &keys, settings.devices});
+  if (settings.key_file)
+    channels.protect_open_file_from_output(*settings.key_file);
   FieldReader reader(channels);
   PromptInput prompts(console, keys);
   LinePrinter printer(console, channels, settings.line_writing);
   GridScan grid(channels, reader, settings.grid_keeping);
   const double deg_to_rad = compute_deg_to_rad();
-  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid}, deg_to_rad);
+  // Only a run that names result files has them: any other makes not one call more.
+  std::optional<ResultFiles> result_files;
+  if (asks_for_result_files(settings.options))
+    result_files.emplace(channels, reader, settings.options,
+                         settings.options.grid.value_or(std::string(GRID_FILE_NAME)));
+  ProgramFlow flow(ProgramServices{channels, reader, prompts, printer, console, grid,
+                                   result_files ? &*result_files : nullptr},
+                   deg_to_rad);
 
   int status = EXIT_STATUS_DONE;
   try {

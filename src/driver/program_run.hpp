@@ -7,6 +7,8 @@
 // question; 1 after a failure report, so that a script can tell a failed run from a good one.
 #pragma once
 
+#include <optional>
+
 #include "driver/command_line.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "output/line_printing.hpp"
@@ -31,6 +33,9 @@ struct RunSettings {
   GridKeeping grid_keeping = {};
   // What the command line asked for.
   RunOptions options = {};
+  // The file the keys are read from, when they come from a file rather than a terminal: the
+  // report may not be opened on it (70).
+  std::optional<FileHandle> key_file = {};
 };
 
 // One whole run of the dialogue; returns the exit status.

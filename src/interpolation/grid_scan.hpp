@@ -4,8 +4,8 @@
 // Every station opens the grid file and closes it again, so that a grid removed during the
 // run fails at that station. The first station reads the whole file; the records it read may
 // then be kept in memory, with an index, and the stations after it answered from them as
-// long as the file's stamp (size, modification time, identity) stays what it was when it was
-// read. A file that changed is read again in full, and that read keeps the new grid. A grid
+// long as the file's stamp (size, modification and change time, identity) stays what it was when it
+// was read. A file that changed is read again in full, and that read keeps the new grid. A grid
 // beyond the memory budget, or a run with keeping turned off, reads the file for every
 // station.
 #pragma once

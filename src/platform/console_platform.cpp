@@ -60,8 +60,10 @@ ConsolePlatform open_console_platform() {
         std::make_unique<PlainRendering>(std::make_unique<FileDescriptorSink>(STDOUT_FILENO));
   if (::isatty(STDIN_FILENO) == 1)
     platform.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
-  else
+  else {
     platform.keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
+    platform.key_file = STDIN_FILENO;
+  }
   return platform;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/key_source.hpp"
 #include "platform/screen_rendering.hpp"
@@ -12,6 +13,8 @@ namespace velinterp {
 struct ConsolePlatform {
   std::unique_ptr<ScreenRendering> screen;
   std::unique_ptr<KeySource> keys;
+  // Standard input, when the keys come from it as bytes (a file or a pipe), not a terminal.
+  std::optional<int> key_file;
 };
 
 // Also installs what the break key and the end signals need.

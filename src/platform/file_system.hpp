@@ -27,6 +27,8 @@ enum class FileCondition {
   general_failure,      // 57 (an input/output fault)
   disk_full,            // 61
   bad_name,             // 64 (a name too long for the file system)
+  // A signal ended the wait of an open (a FIFO without its partner); the open may be made again.
+  interrupted,
 };
 
 template <class T>
@@ -51,12 +53,15 @@ using FileHandle = int;
 enum class FileAccess { read_only, write_only };
 
 // Identity and state of an open file: equal identities are the same file; a changed size,
-// modification time or identity means the file was replaced or rewritten.
+// modification time, change time or identity means the file was replaced or rewritten. The
+// change time is the one a writer cannot put back: a file rewritten in place with its size
+// and modification time restored still shows it.
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
   bool operator==(const FileStamp&) const = default;
   bool same_file(const FileStamp& other) const {
     return device == other.device && inode == other.inode;
@@ -74,7 +79,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file; file_not_found when there is none.
+  // Opens an existing file; file_not_found when there is none. An open that waits (a FIFO
+  // waits for its other end) and is interrupted by a signal reports interrupted.
   virtual FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) = 0;
   // Creates an empty file (normal attributes) open for writing.
   virtual FileResult<FileHandle> create(std::string_view name) = 0;

@@ -5,6 +5,7 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,11 +56,25 @@ PortResult<T> port_failure(PortCondition condition) {
   return result;
 }
 
+bool is_character_device(const struct stat& status) {
+  return S_ISCHR(status.st_mode);
+}
+
+// A port is a character device: a variable that names a regular file (the stations, the grid)
+// or a pipe names no port, and nothing is opened on it. The path is looked at before the open,
+// so that nothing else is ever opened, and the descriptor after it, in case the path changed.
 int open_device(const std::string& path, int access) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !is_character_device(status))
+    return -1;
   int fd;
   do {
     fd = ::open(path.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || !is_character_device(status))) {
+    ::close(fd);
+    return -1;
+  }
   return fd;
 }
 

@@ -31,12 +31,15 @@ ResolvedName resolved(std::string_view name) {
   return resolve_name(name, lookup);
 }
 
-int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// An interrupted open is not made again here: the open of a FIFO waits for its other end, and
+// the caller decides whether the signal (the break key) ends that wait.
+int open_file(const std::string& path, int flags, mode_t mode = 0) {
+  return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+}
+
+std::int64_t nanoseconds_of(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
+         static_cast<std::int64_t>(time.tv_nsec);
 }
 
 FileStamp stamp_of(const struct stat& status) {
@@ -44,8 +47,8 @@ FileStamp stamp_of(const struct stat& status) {
   stamp.device = static_cast<std::uint64_t>(status.st_dev);
   stamp.inode = static_cast<std::uint64_t>(status.st_ino);
   stamp.size = static_cast<std::uint64_t>(status.st_size);
-  stamp.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
-                      static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  stamp.modified_ns = nanoseconds_of(status.st_mtim);
+  stamp.changed_ns = nanoseconds_of(status.st_ctim);
   return stamp;
 }
 
@@ -97,6 +100,8 @@ FileCondition file_condition_of_errno(int error_number, bool directory_missing) 
     case ENXIO:
     case ENODEV:
       return FileCondition::invalid_drive;
+    case EINTR:
+      return FileCondition::interrupted;
     default:
       // EACCES, EPERM, EISDIR, ELOOP and whatever else refuses a file: access denied.
       return FileCondition::access_denied;
@@ -126,10 +131,12 @@ FileResult<OpenedWithStatus> open_with_status(std::string_view name, int flags) 
     return refused<OpenedWithStatus>(FileCondition::bad_name);
   OpenedWithStatus opened;
   if (!name.empty() && resolves_as_typed_when_present(name))
-    opened.fd = open_retrying(std::string(name), flags);
+    opened.fd = open_file(std::string(name), flags);
+  if (opened.fd < 0 && errno == EINTR)
+    return refused<OpenedWithStatus>(FileCondition::interrupted);
   if (opened.fd < 0) {
     const ResolvedName target = resolved(name);
-    opened.fd = open_retrying(target.path, flags);
+    opened.fd = open_file(target.path, flags);
     if (opened.fd < 0)
       return refused_by_errno<OpenedWithStatus>(target.directory_missing);
   }
@@ -175,7 +182,7 @@ FileResult<FileHandle> PosixFileSystem::create(std::string_view name) {
   if (holds_zero_byte(name))
     return refused<FileHandle>(FileCondition::bad_name);
   const ResolvedName target = resolved(name);
-  const int fd = open_retrying(target.path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  const int fd = open_file(target.path, O_WRONLY | O_CREAT | O_EXCL, 0666);
   // Creating cannot miss the file itself: a missing entry is a directory on the path.
   if (fd < 0)
     return refused_by_errno<FileHandle>(true);

@@ -2,7 +2,8 @@
 // descriptors, names matched to the files present as name_resolution.hpp describes.
 //
 // Files are opened with close-on-exec and never become the controlling terminal; a name is
-// never expanded (no patterns, no shell). A call interrupted by a signal is made again. An
+// never expanded (no patterns, no shell). A call interrupted by a signal is made again, except
+// an open, which waits only on a FIFO and reports the interruption (see FileSystem). An
 // existing file is first opened under its name as typed, so that the file opened for every
 // station costs one call to find.
 #pragma once

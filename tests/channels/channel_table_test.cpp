@@ -442,6 +442,38 @@ TEST_F(Channels, AnOpenInputCannotBeOpenedForOutput) {
   EXPECT_EQ(dir.read_file("stations.txt"), "");
 }
 
+// The program never reads what it writes: an input open that finds the file open for output,
+// under any of its names, is refused whichever way it opens, and the number stays free.
+TEST_F(Channels, AnOpenOutputCannotBeOpenedForInput) {
+  channels.open_channel(path("report.txt"), REPORT_CHANNEL, OUTPUT, AT);
+  std::filesystem::create_hard_link(dir / "report.txt", dir / "linked.txt");
+  for (const char* name : {"report.txt", "linked.txt"}) {
+    EXPECT_EQ(failure_of([&] { channels.open_channel(path(name), GRID_CHANNEL, INPUT, AT); }),
+              FAILURE_PERMISSION_DENIED)
+        << name;
+    EXPECT_EQ(failure_of([&] { channels.open_input_unread(path(name), GRID_CHANNEL, AT); }),
+              FAILURE_PERMISSION_DENIED)
+        << name;
+    EXPECT_FALSE(channels.is_open(GRID_CHANNEL));
+  }
+  channels.close_channel(REPORT_CHANNEL, AT);
+  channels.open_channel(path("report.txt"), GRID_CHANNEL, INPUT, AT);
+}
+
+// A file read without a channel, such as the keys on standard input, is protected by its handle.
+TEST_F(Channels, AProtectedOpenFileCannotBeOpenedForOutput) {
+  dir.write_file("answers.txt", "k\n");
+  const FileResult<FileHandle> answers =
+      disk.open_existing(path("answers.txt"), FileAccess::read_only);
+  ASSERT_TRUE(answers.ok());
+  channels.protect_open_file_from_output(answers.value);
+  EXPECT_EQ(
+      failure_of([&] { channels.open_channel(path("ANSWERS.TXT"), REPORT_CHANNEL, OUTPUT, AT); }),
+      FAILURE_PERMISSION_DENIED);
+  EXPECT_EQ(dir.read_file("answers.txt"), "k\n");
+  disk.close(answers.value);
+}
+
 TEST_F(Channels, AProtectedFileCannotBeOpenedForOutput) {
   dir.write_file("velogrid.txt", "Grid\r\n47, 8, 0.01, 0.02\r\n");
   channels.protect_from_output(path("velogrid.txt"));

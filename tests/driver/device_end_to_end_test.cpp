@@ -3,6 +3,7 @@
 // from a serial line, and the devices refused in the direction they do not allow. Printers and
 // serial ports are pseudo-terminals that the test names through the environment.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -191,15 +192,17 @@ TEST_F(DeviceRun, StationsReadFromASerialLine) {
   EXPECT_EQ(dir.read_file("report.txt"), report);
 }
 
+// A run whose open of a device fails: the answers, the environment, the failure shown.
+struct OpenCase {
+  std::string input;
+  Environment environment;
+  std::string error;
+};
+
 TEST_F(DeviceRun, SerialPortFailuresAtTheOpen) {
   PtyPair port;
   const Environment on_pty = {{"VELINTERP_COM1", port.slave_path()}};
-  struct OpenFailure {
-    std::string input;
-    Environment environment;
-    std::string error;
-  };
-  const OpenFailure CASES[] = {
+  const OpenCase CASES[] = {
       // The port is already in use by the coordinates channel.
       {"COM1:\nCOM1:\n", on_pty, error_line(55, 764)},
       // An unreadable parameter list.
@@ -208,11 +211,40 @@ TEST_F(DeviceRun, SerialPortFailuresAtTheOpen) {
       {"COM3:\nreport.txt\n", {}, error_line(68, 719)},
       {"stations.txt\nLPT2:\n", {}, error_line(68, 764)},
   };
-  for (const OpenFailure& c : CASES) {
+  for (const OpenCase& c : CASES) {
     const ProgramRun result = run(c.input, c.environment);
     EXPECT_EQ(result.exit_status, 1) << c.input;
     EXPECT_TRUE(result.out.ends_with(c.error)) << result.out;
     EXPECT_EQ(files(), INPUT_FILES) << c.input;
+  }
+}
+
+// A port variable that names a file, a folder or a pipe names no port: the open fails as for a
+// missing device, and the file named is not touched.
+TEST_F(DeviceRun, PortVariablesNamingAnythingButACharacterDeviceFailAtTheOpen) {
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const std::string stations = (dir / "stations.txt").string();
+  const std::string grid = (dir / "velogrid.txt").string();
+  const OpenCase CASES[] = {
+      {"stations.txt\nLPT1:\n", {{"VELINTERP_LPT1", stations}}, error_line(68, 764)},
+      {"stations.txt\nLPT3:\n", {{"VELINTERP_LPT3", grid}}, error_line(68, 764)},
+      {"stations.txt\nCOM2:\n", {{"VELINTERP_COM2", grid}}, error_line(68, 764)},
+      {"COM1:\nreport.txt\n", {{"VELINTERP_COM1", stations}}, error_line(68, 719)},
+      {"stations.txt\nLPT1:\n",
+       {{"VELINTERP_LPT1", (dir / "folder").string()}},
+       error_line(68, 764)},
+      {"stations.txt\nCOM4:\n", {{"VELINTERP_COM4", (dir / "pipe").string()}}, error_line(68, 764)},
+  };
+  const std::string grid_text = dir.read_file("velogrid.txt");
+  for (const OpenCase& c : CASES) {
+    SCOPED_TRACE(c.input + " " + c.environment.front().second);
+    const ProgramRun result = run(c.input, c.environment);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_TRUE(result.out.ends_with(c.error)) << result.out.substr(0, 2000);
+    // Compared whole, not shown: a file overwritten by the report can be huge.
+    EXPECT_TRUE(dir.read_file("stations.txt") == STATIONS);
+    EXPECT_TRUE(dir.read_file("velogrid.txt") == grid_text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,15 +153,17 @@ TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation)
 
 // ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
 
-// Passes every call on, and changes the grid file just before chosen opens of it: removes
-// it, or writes it anew.
+// Passes every call on, and changes the grid file just before chosen opens of it.
 class GridChangingFileSystem final : public FileSystem {
  public:
-  // The grid is removed before the open numbered removing_open (1 for the first; 0: never).
-  GridChangingFileSystem(FileSystem& wrapped, std::filesystem::path grid, int removing_open)
-      : wrapped_(wrapped), grid_(std::move(grid)), removing_open_(removing_open) {}
-  // The grid is rewritten with these bytes before the open numbered with them.
-  void rewrite_before(int open, std::string bytes) { rewrites_.emplace_back(open, bytes); }
+  GridChangingFileSystem(FileSystem& wrapped, std::function<void()> change, int changing_open)
+      : wrapped_(wrapped) {
+    add_change(changing_open, std::move(change));
+  }
+  // One more change, before the open numbered changing_open (1 for the first; 0: never).
+  void add_change(int changing_open, std::function<void()> change) {
+    changes_.emplace_back(changing_open, std::move(change));
+  }
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
     before_open(name);
@@ -196,25 +199,14 @@ class GridChangingFileSystem final : public FileSystem {
     if (name != "velogrid.txt")
       return;
     ++grid_opens_;
-    if (grid_opens_ == removing_open_)
-      std::filesystem::remove(grid_);
-    for (const auto& [open, bytes] : rewrites_) {
-      if (open != grid_opens_)
-        continue;
-      std::FILE* file = std::fopen(grid_.c_str(), "wb");
-      ASSERT_NE(file, nullptr);
-      std::fwrite(bytes.data(), 1, bytes.size(), file);
-      std::fclose(file);
-      // A modification time of its own, as on a file system with fine time stamps.
-      std::filesystem::last_write_time(
-          grid_, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(open));
+    for (const auto& [open, change] : changes_) {
+      if (open == grid_opens_)
+        change();
     }
   }
 
   FileSystem& wrapped_;
-  std::filesystem::path grid_;
-  int removing_open_;
-  std::vector<std::pair<int, std::string>> rewrites_;
+  std::vector<std::pair<int, std::function<void()>>> changes_;
   int grid_opens_ = 0;
 };
 
@@ -223,6 +215,9 @@ struct InProcessRun {
   std::string console;
   std::string report;
 };
+
+// The file read for every station, then the grid kept on one thread and on four.
+const GridKeeping KEEPINGS[] = {{false}, {true}, {true, GRID_MEMORY_BUDGET_BYTES, 4}};
 
 class GridKeepingFaults : public testing::Test {
  protected:
@@ -278,12 +273,12 @@ TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryT
   };
   for (const Case& c : CASES) {
     SCOPED_TRACE(c.what);
-    // The file read for every station, then the grid kept on one thread and on four.
-    const GridKeeping KEEPINGS[] = {{false}, {true}, {true, GRID_MEMORY_BUDGET_BYTES, 4}};
     InProcessRun runs[std::size(KEEPINGS)];
     for (std::size_t k = 0; k < std::size(KEEPINGS); ++k) {
       test_support::FaultyFileSystem faulty(disk_, c.plan);
-      GridChangingFileSystem removing(faulty, dir_ / "velogrid.txt", c.removing_open);
+      const std::filesystem::path grid = dir_ / "velogrid.txt";
+      GridChangingFileSystem removing(
+          faulty, [grid] { std::filesystem::remove(grid); }, c.removing_open);
       runs[k] = run_on(removing, KEEPINGS[k]);
     }
     EXPECT_EQ(runs[0].exit_status, 1) << runs[0].console;
@@ -294,6 +289,32 @@ TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryT
       EXPECT_EQ(runs[k].report, runs[0].report);
     }
   }
+}
+
+// A grid rewritten in place between two stations, with its size and modification time put
+// back as they were, is still read afresh: its change time shows the rewrite.
+TEST_F(GridKeepingFaults, GridRewrittenInPlaceWithItsTimePutBackIsReadAfresh) {
+  const std::filesystem::path grid = dir_ / "velogrid.txt";
+  const auto rewrite_keeping_size_and_time = [this, grid] {
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(grid);
+    std::string text = dir_.read_file("velogrid.txt");
+    // Every velocity digit 1 becomes a 2: the same size, other velocities.
+    for (std::size_t at = text.find("0.01"); at != std::string::npos; at = text.find("0.01", at))
+      text[at + 3] = '2';
+    std::FILE* file = std::fopen(grid.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    std::filesystem::last_write_time(grid, modified);
+  };
+  InProcessRun runs[std::size(KEEPINGS)];
+  for (std::size_t k = 0; k < std::size(KEEPINGS); ++k) {
+    GridChangingFileSystem changing(disk_, rewrite_keeping_size_and_time, 5);
+    runs[k] = run_on(changing, KEEPINGS[k]);
+  }
+  ASSERT_EQ(runs[0].exit_status, 0) << runs[0].console;
+  for (std::size_t k = 1; k < std::size(KEEPINGS); ++k)
+    EXPECT_EQ(runs[k].report, runs[0].report) << "threads " << KEEPINGS[k].station_threads;
 }
 
 // A fine grid, rewritten twice during the run (other velocities, another order), while
@@ -331,14 +352,22 @@ TEST_F(GridKeepingFaults, GridChangedDuringAThreadedRunGivesTheReportOfOneThread
     stations += line;
   }
   dir_.write_file("stations.txt", stations);
+  // A modification time of its own for each rewrite, as on a file system with fine stamps.
+  const std::filesystem::path grid = dir_ / "velogrid.txt";
+  const auto rewrite = [this, grid](const std::string& text, int count) {
+    return [this, grid, &text, count] {
+      dir_.write_file("velogrid.txt", text);
+      std::filesystem::last_write_time(
+          grid, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(count));
+    };
+  };
 
   InProcessRun runs[3];
   const std::size_t THREADS[] = {1, 2, 4};
   for (std::size_t k = 0; k < std::size(THREADS); ++k) {
-    GridChangingFileSystem changing(disk_, dir_ / "velogrid.txt", 0);
     // Open 1 is for the report header; open n + 1 for station n.
-    changing.rewrite_before(701, rewrites[0]);
-    changing.rewrite_before(2300, rewrites[1]);
+    GridChangingFileSystem changing(disk_, rewrite(rewrites[0], 1), 701);
+    changing.add_change(2300, rewrite(rewrites[1], 2));
     runs[k] = run_on(changing, GridKeeping{true, GRID_MEMORY_BUDGET_BYTES, THREADS[k]});
   }
   ASSERT_EQ(runs[0].exit_status, 0) << runs[0].console;

@@ -10,9 +10,7 @@
 #include "channels/program_end.hpp"
 #include "driver/program_flow.hpp"
 #include "input/field_reader.hpp"
-#include "numeric/number_text.hpp"
 #include "input/prompt_input.hpp"
-#include "interpolation/geocentric_rotation.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
 #include "output/console.hpp"
@@ -21,6 +19,7 @@
 #include "platform/posix_file_system.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
+#include "support/station_velocity.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velinterp {
@@ -28,7 +27,9 @@ namespace {
 
 using test_support::RecordingRendering;
 using test_support::ScriptedKeySource;
+using test_support::station_as_read;
 using test_support::TempDir;
+using test_support::velocity_by_program;
 
 // North and east differ everywhere, so that a swap of any two values shows.
 constexpr char GRID[] =
@@ -52,10 +53,6 @@ const std::vector<StationCase> STATIONS = {
     {"WRAP", "40.2", "350.1"},                // normalised to -9.9
 };
 
-double number_read(const std::string& text) {
-  return store_as_double(number_from_text(text).value);
-}
-
 // What the sink saw, with copies of the texts taken while they were valid.
 struct Recorded {
   std::vector<std::string> events;
@@ -69,7 +66,9 @@ class RecordingSink final : public StationOutcomeSink {
  public:
   RecordingSink(Recorded& recorded, const TempDir& dir, const RecordingRendering& screen)
       : recorded_(recorded), dir_(dir), screen_(screen) {}
-  void report_opened() override { recorded_.events.push_back("report opened"); }
+  void report_opened(std::string_view report_name) override {
+    recorded_.events.push_back("report opened " + std::string(report_name));
+  }
   void headings_written(std::string_view heading, std::string_view grid_header) override {
     recorded_.events.push_back("headings " + std::string(heading) + "|" + std::string(grid_header));
   }
@@ -87,21 +86,6 @@ class RecordingSink final : public StationOutcomeSink {
   const TempDir& dir_;
   const RecordingRendering& screen_;
 };
-
-// The station's velocity by the program's own functions, on a grid scan of its own.
-StationVelocity velocity_of(const StationCase& station) {
-  PosixFileSystem disk;
-  ChannelTable channels(disk);
-  FieldReader reader(channels);
-  GridScan grid(channels, reader);
-  const StationRecord record{station.name, number_read(station.latitude),
-                             normalise_longitude(number_read(station.longitude))};
-  const StationAngles angles =
-      compute_station_angles(record.latitude, record.longitude, compute_deg_to_rad());
-  const InterpolatedVelocity horizontal = grid.interpolate_station(record, angles);
-  const GeocentricVelocity turned = rotate_to_geocentric(angles, horizontal.north, horizontal.east);
-  return {horizontal.north, horizontal.east, turned.x, turned.y, turned.z, horizontal.count};
-}
 
 class StationOutcomes : public testing::TestWithParam<StationSource> {
  protected:
@@ -156,7 +140,7 @@ class StationOutcomes : public testing::TestWithParam<StationSource> {
 TEST_P(StationOutcomes, EachStationIsHandedOnAfterItsLinesWithTheValuesTheReportRenders) {
   const Recorded recorded = run_recorded();
 
-  std::vector<std::string> expected_events = {"report opened",
+  std::vector<std::string> expected_events = {"report opened report.txt",
                                               "headings Heading of the stations|Test grid"};
   expected_events.insert(expected_events.end(), STATIONS.size(), "station");
   expected_events.push_back("ended");
@@ -168,10 +152,11 @@ TEST_P(StationOutcomes, EachStationIsHandedOnAfterItsLinesWithTheValuesTheReport
     const StationCase& station = STATIONS[i];
     SCOPED_TRACE(station.name);
     const StationOutcome& got = recorded.outcomes[i];
-    const StationVelocity want = velocity_of(station);
+    const StationRecord read = station_as_read(station.name, station.latitude, station.longitude);
+    const StationVelocity want = velocity_by_program(read);
     EXPECT_EQ(recorded.names[i], station.name);
-    EXPECT_EQ(got.latitude, number_read(station.latitude));
-    EXPECT_EQ(got.longitude, normalise_longitude(number_read(station.longitude)));
+    EXPECT_EQ(got.latitude, read.latitude);
+    EXPECT_EQ(got.longitude, read.longitude);
     EXPECT_EQ(got.north, want.north);
     EXPECT_EQ(got.east, want.east);
     EXPECT_EQ(got.x, want.x);

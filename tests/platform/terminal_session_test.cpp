@@ -3,11 +3,16 @@
 #include "platform/terminal_session.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/pty_runner.hpp"
 #include "support/temp_dir.hpp"
@@ -298,6 +303,47 @@ TEST_F(TerminalSessionTest, CtrlCInFileModeLetsEveryStationBeReportedAndHidesThe
   const VtScreen screen = screen_after(program);
   EXPECT_EQ(row_showing(screen, "END"), 0);
   expect_terminal_put_back(program);
+}
+
+// A FIFO without a partner named as the coordinates file, the report or the grid: its open
+// waits as a question does, and Ctrl+C ends the program there, silently, with nothing cut.
+TEST_F(TerminalSessionTest, CtrlCEndsTheWaitInTheOpenOfAFifo) {
+  struct FifoCase {
+    const char* fifo;
+    const char* answers;       // typed up to the open that waits
+    const char* last_answer;   // shown before the open starts waiting
+    const char* report_start;  // what the report holds then; nullptr for no report
+  };
+  const FifoCase CASES[] = {
+      {"stations.txt", "stations.txt\r", "stations.txt", nullptr},
+      {"out.txt", "k\rout.txt\r", "out.txt", nullptr},
+      {"velogrid.txt", "k\rout.txt\rHeading\r", "Heading", "Interpolated Station Velocities"},
+  };
+  for (const FifoCase& c : CASES) {
+    SCOPED_TRACE(c.fifo);
+    TempDir here;
+    here.write_file("velogrid.txt", SMALL_GRID);
+    std::filesystem::remove(here / c.fifo);
+    ASSERT_EQ(::mkfifo((here / c.fifo).c_str(), 0600), 0);
+    PtyProgram program(here.path());
+    ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+    program.type(c.answers);
+    ASSERT_TRUE(program.wait_for_output(c.last_answer));
+    // A break that comes just before the open starts waiting is taken by the next one.
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 3 && !status; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      program.type("\x03");
+      status = program.exit_status_within(std::chrono::milliseconds(2000));
+    }
+    ASSERT_TRUE(status.has_value()) << "the open went on waiting";
+    EXPECT_TRUE(ended_normally(*status)) << *status;
+    EXPECT_EQ(row_showing(screen_after(program), "Error"), 0);
+    if (c.report_start != nullptr) {
+      EXPECT_TRUE(here.read_file("out.txt").starts_with(c.report_start));
+    }
+    expect_terminal_put_back(program);
+  }
 }
 
 TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSignal) {

@@ -64,7 +64,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 
 // Runs in the child between fork and exec: only calls that are safe there.
 [[noreturn]] void become_program(const char* directory, char* const* argv, char* const* envp,
-                                 const Pipe& input, const Pipe& output, const Pipe& error) {
+                                 const Pipe& input, const Pipe& output, const Pipe& error,
+                                 const std::vector<int>& closed_descriptors) {
   signal(SIGPIPE, SIG_DFL);
   if (chdir(directory) != 0)
     _exit(126);
@@ -72,6 +73,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
       dup2(error.write_end, STDERR_FILENO) < 0) {
     _exit(126);
   }
+  for (const int descriptor : closed_descriptors)
+    close(descriptor);
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -100,13 +103,21 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
   const std::string directory = settings.directory.string();
 
   Pipe input = make_pipe();
+  if (!settings.input_file.empty()) {
+    close_if_open(input.read_end);
+    close_if_open(input.write_end);
+    input.read_end = open(settings.input_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input.read_end < 0)
+      throw std::runtime_error("the input file cannot be opened");
+  }
   Pipe output = make_pipe();
   Pipe error = make_pipe();
   const pid_t child = fork();
   if (child < 0)
     throw std::runtime_error("fork failed");
   if (child == 0)
-    become_program(directory.c_str(), argv.data(), envp.data(), input, output, error);
+    become_program(directory.c_str(), argv.data(), envp.data(), input, output, error,
+                   settings.closed_descriptors);
 
   close_if_open(input.read_end);
   close_if_open(output.write_end);

@@ -17,7 +17,11 @@ namespace velinterp::test_support {
 struct ProgramRunSettings {
   std::filesystem::path directory;  // the current directory of the run
   std::string input;                // the bytes on standard input; the pipe closes after them
+  // When set, standard input is this file, opened for reading, in place of the pipe.
+  std::filesystem::path input_file;
   std::vector<std::string> arguments;
+  // Standard descriptors (0, 1, 2) closed when the program starts, as by "<&-" or ">&-".
+  std::vector<int> closed_descriptors;
   // Added to (or replacing in) the test's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
   std::chrono::seconds time_limit{60};

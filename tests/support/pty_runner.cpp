@@ -150,6 +150,18 @@ int PtyProgram::wait_for_exit(std::chrono::milliseconds limit) {
   return status_;
 }
 
+std::optional<int> PtyProgram::exit_status_within(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!reap()) {
+    if (Clock::now() > deadline)
+      return std::nullopt;
+    read_available(std::chrono::milliseconds(20));
+  }
+  while (read_available(std::chrono::milliseconds(0))) {
+  }
+  return status_;
+}
+
 termios PtyProgram::modes_now() const {
   termios modes{};
   ::tcgetattr(slave_, &modes);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,9 @@ class PtyProgram {
   // Waits for the program's end, reading everything it wrote; the wait status, or -1 at the
   // limit (the program is then killed).
   int wait_for_exit(std::chrono::milliseconds limit = PTY_WAIT_LIMIT);
+  // The wait status when the program ends within the limit; none, and the program left
+  // running, when it does not.
+  std::optional<int> exit_status_within(std::chrono::milliseconds limit);
 
   const std::string& output() const { return output_; }
   // The terminal's modes before the program started, and now.

@@ -1,0 +1,115 @@
+// Result files that fail while the stations are written: the run stops there with the
+// failure's number and location, and the report and the result files keep what was written.
+#include "driver/result_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "channels/program_end.hpp"
+#include "driver/program_run.hpp"
+#include "output/csv_results.hpp"
+#include "platform/posix_file_system.hpp"
+#include "support/recording_rendering.hpp"
+#include "support/scripted_key_source.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velinterp {
+namespace {
+
+using test_support::RecordingRendering;
+using test_support::ScriptedKeySource;
+using test_support::TempDir;
+
+// The disk, except that the Nth write to the file opened or created under one name finds the
+// disk full.
+class FailingFile final : public FileSystem {
+ public:
+  FailingFile(FileSystem& disk, std::string name, int failing_write)
+      : disk_(disk), name_(std::move(name)), failing_write_(failing_write) {}
+
+  FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
+    return watch(name, disk_.open_existing(name, access));
+  }
+  FileResult<FileHandle> create(std::string_view name) override {
+    return watch(name, disk_.create(name));
+  }
+  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
+    return disk_.set_position(handle, offset);
+  }
+  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
+    return disk_.read(handle, into, size);
+  }
+  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
+                                std::size_t size) override {
+    if (handle == watched_ && size > 0 && ++writes_ == failing_write_)
+      return refused<std::size_t>(FileCondition::disk_full);
+    return disk_.write(handle, from, size);
+  }
+  FileResult<Done> close(FileHandle handle) override { return disk_.close(handle); }
+  bool is_character_device(FileHandle handle) override { return disk_.is_character_device(handle); }
+  FileResult<FileStamp> stamp(FileHandle handle) override { return disk_.stamp(handle); }
+  FileResult<FileStamp> stamp_of_name(std::string_view name) override {
+    return disk_.stamp_of_name(name);
+  }
+
+ private:
+  FileResult<FileHandle> watch(std::string_view name, FileResult<FileHandle> opened) {
+    if (opened.ok() && name == name_)
+      watched_ = opened.value;
+    return opened;
+  }
+
+  FileSystem& disk_;
+  std::string name_;
+  int failing_write_;
+  FileHandle watched_ = -1;
+  int writes_ = 0;
+};
+
+class ResultFileFailure : public testing::Test {
+ protected:
+  ResultFileFailure() : previous_directory_(std::filesystem::current_path()) {
+    dir_.write_file("velogrid.txt", "Grid\r\n47, 7, 0.0151, 0.0203\r\n47, 8, 0.0153, 0.0207\r\n");
+    dir_.write_file("stations.txt",
+                    "Stations\r\nONE, 47.1, 7.2\r\nTWO, 47.2, 7.3\r\nTHREE, 47.3, 7.4\r\n");
+    std::filesystem::current_path(dir_.path());
+  }
+  ~ResultFileFailure() override {
+    std::filesystem::current_path(previous_directory_);
+    clear_break();
+  }
+
+  TempDir dir_;
+
+ private:
+  std::filesystem::path previous_directory_;
+};
+
+TEST_F(ResultFileFailure, FullDiskAtAStationsRowStopsTheRunWithTheReportAsFarAsItGot) {
+  PosixFileSystem disk;
+  FailingFile files(disk, "out.csv", 3);  // the header row, ONE's row, then TWO's
+  RecordingRendering screen;
+  ScriptedKeySource keys("stations.txt\rreport.txt\r");
+  RunSettings settings;
+  settings.options.csv = "out.csv";
+
+  EXPECT_EQ(run_velinterp(files, screen, keys, settings), 1);
+  const std::string& console = screen.transcript();
+  const std::string failure = "Error 61 at pgm-ctr: 2333";
+  ASSERT_GE(console.size(), failure.size());
+  EXPECT_EQ(console.substr(console.size() - failure.size()), failure);
+
+  // TWO's report line was written before its row failed; THREE was never read.
+  const std::string report = dir_.read_file("report.txt");
+  EXPECT_NE(report.find("\r\nTWO "), std::string::npos);
+  EXPECT_EQ(report.find("THREE"), std::string::npos);
+  const std::string csv = dir_.read_file("out.csv");
+  EXPECT_EQ(csv.rfind(csv_header_row(), 0), 0u);
+  EXPECT_NE(csv.find("\nONE,"), std::string::npos);
+  EXPECT_EQ(csv.find("TWO"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velinterp
