@@ -48,6 +48,13 @@ std::string prepare_file_name(std::string_view name, FailureLocation at) {
   return prepared;
 }
 
+PreparedName prepare_name(std::string_view name, FailureLocation at) {
+  PreparedName prepared{std::string(name.substr(0, MAX_FILE_NAME_LENGTH)),
+                        prepare_file_name(name, at), std::nullopt};
+  prepared.device = match_device_name(prepared.prepared);
+  return prepared;
+}
+
 FailureNumber file_system_failure_number(FileCondition condition) {
   switch (condition) {
     case FileCondition::access_denied:
@@ -127,6 +134,11 @@ std::optional<FileStamp> ChannelTable::open_input_unread(std::string_view name,
   return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
 }
 
+std::optional<FileStamp> ChannelTable::open_input_unread(const PreparedName& name,
+                                                         ChannelNumber number, FailureLocation at) {
+  return open_prepared(name, number, ChannelDirection::input, InputStart::on_demand, at);
+}
+
 void ChannelTable::read_first_block(ChannelNumber number, FailureLocation at) {
   ChannelRecord& record = input_record(number, at);
   if (record.kind == ChannelKind::disk_file && record.buffer.empty()) {
@@ -147,26 +159,35 @@ std::optional<FileStamp> ChannelTable::channel_stamp(ChannelNumber number, Failu
 std::optional<FileStamp> ChannelTable::open_record(std::string_view name, ChannelNumber number,
                                                    ChannelDirection direction, InputStart start,
                                                    FailureLocation at) {
-  // The prepared name is for the checks (and the device names); the file system gets the name
-  // as typed, because it resolves the case itself and creates new files under the typed name.
-  const std::string prepared = prepare_file_name(name, at);
+  return open_prepared(prepare_name(name, at), number, direction, start, at);
+}
+
+// The prepared name is for the checks (and the device names); the file system gets the name
+// as typed, because it resolves the case itself and creates new files under the typed name.
+std::optional<FileStamp> ChannelTable::open_prepared(const PreparedName& name, ChannelNumber number,
+                                                     ChannelDirection direction, InputStart start,
+                                                     FailureLocation at) {
   if (is_open(number)) {
     raise_run_error(FAILURE_CHANNEL_ALREADY_OPEN, at);
   }
-  try {
-    records_.emplace_front();
-  } catch (const std::bad_alloc&) {
-    raise_run_error(FAILURE_NO_MEMORY, at);
+  if (!spare_record_.empty()) {
+    records_.splice(records_.begin(), spare_record_);
+  } else {
+    try {
+      records_.emplace_front();
+    } catch (const std::bad_alloc&) {
+      raise_run_error(FAILURE_NO_MEMORY, at);
+    }
   }
   ChannelRecord& record = records_.front();
   record.number = number;
   record.direction = direction;
   try {
-    if (const std::optional<NamedDevice> device = match_device_name(prepared)) {
-      open_named_device(record, device->kind, device->port, prepared, at);
+    if (name.device) {
+      open_named_device(record, name.device->kind, name.device->port, name.prepared, at);
       return std::nullopt;
     }
-    return open_on_file_system(record, name.substr(0, MAX_FILE_NAME_LENGTH), start, at);
+    return open_on_file_system(record, name.typed, start, at);
   } catch (...) {
     // A failed open leaves the channel closed and gives its handle back.
     give_back_quietly(record);
@@ -307,7 +328,12 @@ void ChannelTable::close_channel(ChannelNumber number, FailureLocation at) {
   FileCondition failure = FileCondition::none;
   {
     const ChannelRecord record = std::move(*found);
-    records_.erase(found);
+    if (spare_record_.empty()) {
+      *found = ChannelRecord{};
+      spare_record_.splice(spare_record_.begin(), records_, found);
+    } else {
+      records_.erase(found);
+    }
     switch (record.kind) {
       case ChannelKind::disk_file:
       case ChannelKind::device_stream:

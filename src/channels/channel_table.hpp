@@ -20,6 +20,7 @@
 
 #include "channels/channel_kind.hpp"
 #include "channels/device_access.hpp"
+#include "channels/device_names.hpp"
 #include "channels/printer_line.hpp"
 #include "channels/run_error.hpp"
 #include "platform/file_system.hpp"
@@ -67,6 +68,16 @@ struct ChannelRecord {
 // Fails with 64 for an empty name or one holding "*" or "?".
 std::string prepare_file_name(std::string_view name, FailureLocation at);
 
+// A name prepared once for an open that repeats (the grid's, at every station): the name as
+// the file system gets it, as prepare_file_name gives it, and the named device it selects.
+struct PreparedName {
+  std::string typed;  // cut to MAX_FILE_NAME_LENGTH
+  std::string prepared;
+  std::optional<NamedDevice> device;
+};
+// Fails as prepare_file_name does.
+PreparedName prepare_name(std::string_view name, FailureLocation at);
+
 // The failure number for a condition the file system reported.
 FailureNumber file_system_failure_number(FileCondition condition);
 
@@ -88,6 +99,9 @@ class ChannelTable {
   // read by read_first_block, or when a reader first asks. Gives the stamp of the disk file
   // opened, taken with the open; none for a device or when the file system could not tell.
   std::optional<FileStamp> open_input_unread(std::string_view name, ChannelNumber number,
+                                             FailureLocation at);
+  // The same for a name prepared before: nothing of the name is done again.
+  std::optional<FileStamp> open_input_unread(const PreparedName& name, ChannelNumber number,
                                              FailureLocation at);
   // The read of the first block that open_channel makes at once, for a channel opened by
   // open_input_unread and not read yet; it fails as the open would.
@@ -174,6 +188,9 @@ class ChannelTable {
   std::optional<FileStamp> open_record(std::string_view name, ChannelNumber number,
                                        ChannelDirection direction, InputStart start,
                                        FailureLocation at);
+  std::optional<FileStamp> open_prepared(const PreparedName& name, ChannelNumber number,
+                                         ChannelDirection direction, InputStart start,
+                                         FailureLocation at);
   std::optional<FileStamp> open_on_file_system(ChannelRecord& record, std::string_view name,
                                                InputStart start, FailureLocation at);
   void refuse_overwriting_an_input(const ChannelRecord& output, const FileStamp& target,
@@ -197,6 +214,8 @@ class ChannelTable {
   FileSystem& file_system_;
   std::size_t input_buffer_size_;
   std::list<ChannelRecord> records_;  // the most recently opened first
+  // The record of the channel closed last, kept for the next open, which then takes no memory.
+  std::list<ChannelRecord> spare_record_;
   std::vector<std::string> protected_names_;
   std::vector<FileHandle> protected_handles_;
   DeviceAccess devices_;
