@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
@@ -24,6 +25,19 @@ StationOutcome station_outcome(const StationRecord& station, const StationVeloci
   return StationOutcome{station.name,   station.latitude, station.longitude,
                         velocity.north, velocity.east,    velocity.x,
                         velocity.y,     velocity.z,       velocity.count};
+}
+
+void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
+                         const StationRecord& station, const StationVelocity& velocity,
+                         RenderedLine& pieces) {
+  const std::array<double, 8> numbers = {
+      station.latitude, station.longitude, velocity.north, velocity.east,
+      velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
+  cursor.begin_template(line_template);
+  cursor.render_text_field(station.name, pieces[0]);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    cursor.render_number_field(numbers[i], pieces[i + 1]);
+  }
 }
 
 bool is_end_station_name(std::string_view name) {
@@ -160,9 +174,18 @@ bool ProgramFlow::run_stations_ahead(StationSource source) {
       services_.channels.channel_stamp(COORDINATES_CHANNEL, AT_COORDINATES_END_TEST);
   if (!coordinates || coordinates->size == 0)
     return false;
+  const std::size_t workers = grid.station_threads() - 1;
   std::unique_ptr<StationsAhead> ahead;
+  // A cursor for each worker, which renders the report lines of the stations it computes.
+  std::vector<TemplateCursor> cursors;
   try {
-    ahead = std::make_unique<StationsAhead>(grid, grid.station_threads() - 1, deg_to_rad_);
+    cursors.resize(workers);
+    ahead = std::make_unique<StationsAhead>(
+        grid, workers, deg_to_rad_,
+        [&cursors](const StationRecord& station, const StationVelocity& velocity,
+                   std::size_t worker, RenderedLine& line) {
+          render_station_line(cursors[worker], REPORT_LINE_TEMPLATE, station, velocity, line);
+        });
   } catch (const std::system_error&) {
     return false;
   } catch (const std::bad_alloc&) {
@@ -170,11 +193,7 @@ bool ProgramFlow::run_stations_ahead(StationSource source) {
   }
   ahead->run([this, source] { return read_station_ahead(source); },
              [this, source](const StationRecord& station, const VelocityAhead* computed) {
-               const StationVelocity velocity = computed ? finish_computed_ahead(station, *computed)
-                                                         : compute_station_velocity(station);
-               write_station_result(station, velocity, source);
-               if (services_.outcomes != nullptr)
-                 services_.outcomes->station_written(station_outcome(station, velocity));
+               finish_station_ahead(station, computed, source);
              });
   return true;
 }
@@ -192,29 +211,43 @@ std::optional<StationRecord> ProgramFlow::read_station_ahead(StationSource sourc
   }
 }
 
-StationVelocity ProgramFlow::finish_computed_ahead(const StationRecord& station,
-                                                   const VelocityAhead& computed) {
-  last_location_ = AT_OPEN_GRID_FOR_SCAN;
-  const std::optional<InterpolatedVelocity> horizontal =
-      services_.grid.interpolate_unless_computed_ahead(station, computed.angles,
-                                                       computed.computed_from);
-  if (!horizontal)
-    return computed.velocity;
-  const GeocentricVelocity geocentric =
-      rotate_to_geocentric(computed.angles, horizontal->north, horizontal->east);
-  return StationVelocity{horizontal->north, horizontal->east, geocentric.x,
-                         geocentric.y,      geocentric.z,     horizontal->count};
+void ProgramFlow::finish_station_ahead(const StationRecord& station, const VelocityAhead* computed,
+                                       StationSource source) {
+  StationVelocity velocity;
+  const RenderedLine* report_line = nullptr;
+  if (computed == nullptr) {
+    velocity = compute_station_velocity(station);
+  } else {
+    last_location_ = AT_OPEN_GRID_FOR_SCAN;
+    const std::optional<InterpolatedVelocity> horizontal =
+        services_.grid.interpolate_unless_computed_ahead(station, computed->angles,
+                                                         computed->computed_from);
+    if (horizontal) {
+      const GeocentricVelocity geocentric =
+          rotate_to_geocentric(computed->angles, horizontal->north, horizontal->east);
+      velocity = StationVelocity{horizontal->north, horizontal->east, geocentric.x,
+                                 geocentric.y,      geocentric.z,     horizontal->count};
+    } else {
+      velocity = computed->velocity;
+      if (computed->line_rendered)
+        report_line = &computed->line;
+    }
+  }
+  write_station_result(station, velocity, source, report_line);
+  if (services_.outcomes != nullptr)
+    services_.outcomes->station_written(station_outcome(station, velocity));
 }
 
 void ProgramFlow::write_station_result(const StationRecord& station,
-                                       const StationVelocity& velocity, StationSource source) {
-  write_station_line(REPORT, REPORT_LINE_TEMPLATE, station, velocity);
+                                       const StationVelocity& velocity, StationSource source,
+                                       const RenderedLine* report_line) {
+  write_station_line(REPORT, REPORT_LINE_TEMPLATE, station, velocity, report_line);
   if (velocity.count == 0) {
     print_report_line(REPORT_WARNING_LINE, AT_WARNING_LINE_TEXT, AT_WARNING_LINE_END);
   }
   if (source != StationSource::keyboard)
     return;
-  write_station_line(CONSOLE, SCREEN_LINE_TEMPLATE, station, velocity);
+  write_station_line(CONSOLE, SCREEN_LINE_TEMPLATE, station, velocity, nullptr);
   if (velocity.count == 0) {
     print(CONSOLE, SCREEN_WARNING_LINE, AT_SCREEN_WARNING_LINE);
     end_line(CONSOLE, AT_SCREEN_WARNING_LINE);
@@ -222,28 +255,23 @@ void ProgramFlow::write_station_result(const StationRecord& station,
 }
 
 void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_template,
-                                     const StationRecord& station,
-                                     const StationVelocity& velocity) {
+                                     const StationRecord& station, const StationVelocity& velocity,
+                                     const RenderedLine* rendered_ahead) {
   const bool on_console = target.to_console;
   const auto piece_at = [on_console](std::size_t piece) {
     return on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_PIECES[piece];
   };
-  const std::array<double, 8> numbers = {
-      station.latitude, station.longitude, velocity.north, velocity.east,
-      velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
-
   // The whole line is rendered first (rendering cannot fail), then printed as one statement;
   // a failure still leaves the line as far as its pieces got.
-  TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
-  cursor.begin_template(line_template);
-  std::array<std::string, STATION_LINE_PIECE_COUNT>& rendered = station_line_pieces_;
-  cursor.render_text_field(station.name, rendered[0]);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    cursor.render_number_field(numbers[i], rendered[i + 1]);
+  const RenderedLine* rendered = rendered_ahead;
+  if (rendered == nullptr) {
+    TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
+    render_station_line(cursor, line_template, station, velocity, station_line_pieces_);
+    rendered = &station_line_pieces_;
   }
   std::array<LinePrinter::LinePiece, STATION_LINE_PIECE_COUNT> pieces;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    pieces[i] = {rendered[i], piece_at(i)};
+    pieces[i] = {(*rendered)[i], piece_at(i)};
   }
   print_line(target, pieces, on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_END);
 }

@@ -79,6 +79,11 @@ inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_l
 
 bool is_end_station_name(std::string_view name);
 
+// A station line's pieces under a template, as the report or the screen shows them.
+void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
+                         const StationRecord& station, const StationVelocity& velocity,
+                         RenderedLine& pieces);
+
 // The outcome handed to the result files: a view of the station's name, valid while the
 // station is.
 StationOutcome station_outcome(const StationRecord& station, const StationVelocity& velocity);
@@ -109,8 +114,9 @@ class ProgramFlow {
   // The next station, or none at the end of the stations.
   std::optional<StationRecord> read_next_station(StationSource source);
   // The report line and its warning; in keyboard mode the same on the screen.
+  // report_line: the report line's pieces when they were rendered ahead.
   void write_station_result(const StationRecord& station, const StationVelocity& velocity,
-                            StationSource source);
+                            StationSource source, const RenderedLine* report_line = nullptr);
 
   // The calling place of the fallible operation last started: where a failure that carries
   // no location of its own (exhausted memory) is reported.
@@ -118,8 +124,10 @@ class ProgramFlow {
 
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
-  StationVelocity finish_computed_ahead(const StationRecord& station,
-                                        const VelocityAhead& computed);
+  // A station read ahead: what was computed ahead for it (null for nothing), when its grid
+  // open finds the grid it was computed from, then its lines.
+  void finish_station_ahead(const StationRecord& station, const VelocityAhead* computed,
+                            StationSource source);
   // The stations after the first, computed ahead on worker threads; false, with nothing read,
   // when they cannot be: stations typed, one thread asked for, no grid kept, a coordinates
   // file that is no plain file (a pipe gives its bytes when its writer sends them), or no
@@ -128,7 +136,8 @@ class ProgramFlow {
   std::optional<StationRecord> read_station_ahead(StationSource source);
   [[noreturn]] void stop_without_computation();
   void write_station_line(PrintTarget target, OutputTemplate line_template,
-                          const StationRecord& station, const StationVelocity& velocity);
+                          const StationRecord& station, const StationVelocity& velocity,
+                          const RenderedLine* rendered_ahead);
 
   // A question whose only answer is one text item; the end of piped input ends the run.
   std::string ask_for_text(std::string_view question, PromptStyle style, FailureLocation at);
@@ -145,7 +154,7 @@ class ProgramFlow {
   FailureLocation last_location_ = 0;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.
-  std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;
+  RenderedLine station_line_pieces_;
   TemplateCursor report_line_cursor_;
   TemplateCursor screen_line_cursor_;
 };

@@ -7,8 +7,13 @@
 
 namespace velinterp {
 
-StationsAhead::StationsAhead(const GridScan& grid, std::size_t worker_count, double deg_to_rad)
-    : grid_(grid), deg_to_rad_(deg_to_rad), scratch_(worker_count), workers_(worker_count) {
+StationsAhead::StationsAhead(const GridScan& grid, std::size_t worker_count, double deg_to_rad,
+                             RenderLine render_line)
+    : grid_(grid),
+      deg_to_rad_(deg_to_rad),
+      render_line_(std::move(render_line)),
+      scratch_(worker_count),
+      workers_(worker_count) {
   for (Batch* batch : {&current_, &next_}) {
     batch->stations.reserve(STATIONS_AHEAD_BATCH);
     batch->computed.reserve(STATIONS_AHEAD_BATCH);
@@ -76,13 +81,23 @@ void StationsAhead::compute(Batch& batch, const GridScan::KeptGrid& grid, std::s
         weighted_velocity(grid.index->weigh(station, angles, scratch_[worker]));
     const GeocentricVelocity geocentric =
         rotate_to_geocentric(angles, horizontal.north, horizontal.east);
-    batch.computed[item] =
-        VelocityAhead{angles,
-                      StationVelocity{horizontal.north, horizontal.east, geocentric.x, geocentric.y,
-                                      geocentric.z, horizontal.count},
-                      grid.number};
+    VelocityAhead& computed = batch.computed[item].emplace();
+    computed.angles = angles;
+    computed.velocity = StationVelocity{horizontal.north, horizontal.east, geocentric.x,
+                                        geocentric.y,     geocentric.z,    horizontal.count};
+    computed.computed_from = grid.number;
   } catch (const std::bad_alloc&) {
     // Left to the run, which computes the station as one thread does.
+    return;
+  }
+  if (!render_line_)
+    return;
+  VelocityAhead& computed = *batch.computed[item];
+  try {
+    render_line_(station, computed.velocity, worker, computed.line);
+    computed.line_rendered = true;
+  } catch (const std::bad_alloc&) {
+    // Rendered by the run.
   }
 }
 

@@ -10,12 +10,15 @@
 // is raised only when the run reaches it, after every earlier station is finished.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "channels/failure_locations.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
 #include "interpolation/velocity_records.hpp"
@@ -27,11 +30,17 @@ namespace velinterp {
 // batch before, few enough to be read in a moment.
 inline constexpr std::size_t STATIONS_AHEAD_BATCH = 1024;
 
-// One station's velocity computed ahead, and the kept grid it was computed from.
+// A station's report line rendered ahead: its pieces, as the run would print them.
+using RenderedLine = std::array<std::string, std::size(AT_STATION_LINE_PIECES)>;
+
+// One station's velocity computed ahead, the kept grid it was computed from, and its report
+// line when that could be rendered too.
 struct VelocityAhead {
   StationAngles angles;
   StationVelocity velocity;
   KeptGridNumber computed_from = 0;
+  bool line_rendered = false;
+  RenderedLine line;
 };
 
 class StationsAhead {
@@ -42,9 +51,15 @@ class StationsAhead {
   // computed ahead for it.
   using FinishStation = std::function<void(const StationRecord&, const VelocityAhead* computed)>;
 
+  // Renders the report line of a station from its velocity, on the worker numbered worker;
+  // may throw std::bad_alloc, and the line is then rendered by the run.
+  using RenderLine = std::function<void(const StationRecord&, const StationVelocity&,
+                                        std::size_t worker, RenderedLine&)>;
+
   // Throws std::system_error when the workers cannot be started, std::bad_alloc when memory
   // runs out.
-  StationsAhead(const GridScan& grid, std::size_t worker_count, double deg_to_rad);
+  StationsAhead(const GridScan& grid, std::size_t worker_count, double deg_to_rad,
+                RenderLine render_line = {});
 
   // Every station up to the last, or up to a failure, which it then raises.
   void run(const ReadStation& read, const FinishStation& finish);
@@ -63,6 +78,7 @@ class StationsAhead {
 
   const GridScan& grid_;
   double deg_to_rad_;
+  RenderLine render_line_;
   Batch current_;
   Batch next_;
   std::optional<GridScan::KeptGrid> computing_from_;
