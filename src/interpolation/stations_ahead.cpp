@@ -14,28 +14,28 @@ StationsAhead::StationsAhead(const GridScan& grid, std::size_t worker_count, dou
       render_line_(std::move(render_line)),
       scratch_(worker_count),
       workers_(worker_count) {
-  for (Batch* batch : {&current_, &next_}) {
+  for (Batch* batch : {current_, next_}) {
     batch->stations.reserve(STATIONS_AHEAD_BATCH);
     batch->computed.reserve(STATIONS_AHEAD_BATCH);
   }
 }
 
 void StationsAhead::run(const ReadStation& read, const FinishStation& finish) {
-  read_batch(read, current_);
-  start_computing(current_);
+  read_batch(read, *current_);
+  start_computing(*current_);
   for (;;) {
-    if (!current_.last)
-      read_batch(read, next_);
+    if (!current_->last)
+      read_batch(read, *next_);
     workers_.wait();
-    if (!current_.last)
-      start_computing(next_);
-    for (std::size_t i = 0; i < current_.stations.size(); ++i) {
-      const std::optional<VelocityAhead>& computed = current_.computed[i];
-      finish(current_.stations[i], computed ? &*computed : nullptr);
+    if (!current_->last)
+      start_computing(*next_);
+    for (std::size_t i = 0; i < current_->stations.size(); ++i) {
+      const std::optional<VelocityAhead>& computed = current_->computed[i];
+      finish(current_->stations[i], computed ? &*computed : nullptr);
     }
-    if (current_.failure)
-      std::rethrow_exception(current_.failure);
-    if (current_.last)
+    if (current_->failure)
+      std::rethrow_exception(current_->failure);
+    if (current_->last)
       return;
     std::swap(current_, next_);
   }

@@ -79,8 +79,11 @@ class StationsAhead {
   const GridScan& grid_;
   double deg_to_rad_;
   RenderLine render_line_;
-  Batch current_;
-  Batch next_;
+  // The batch that the run finishes and the one read after it; the workers hold on to the
+  // batch they compute, so the batches stay where they are and only these two change places.
+  Batch batches_[2];
+  Batch* current_ = &batches_[0];
+  Batch* next_ = &batches_[1];
   std::optional<GridScan::KeptGrid> computing_from_;
   std::vector<WindowScratch> scratch_;  // one for each worker
   // Last, so that the workers stop before anything they use is gone.
