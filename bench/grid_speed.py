@@ -7,15 +7,17 @@ design, a bare loop of open, fstat, close and one write per station (grid_open_f
 
   python3 bench/grid_speed.py [--build DIR] [--data DIR] [--repeats N] [--cpus LIST]
                               [--cases GRID:STATIONS,...] [--timeout SECONDS]
+                              [--baseline OTHER_VELINTERP]
 
 The grids and stations come from bench/make_bench_grids.py into --data (default
 DIR/bench-data, kept between runs). Every program is run --repeats times (default 3),
 the programs of a case one after the other in each round, and the best wall time counts:
 the machine may be shared. --cpus runs everything under taskset. velinterp runs once with
-VELINTERP_THREADS=1 and once with its default (every processor it may use); the two reports
-must be equal byte for byte. Prints a table: wall times, velinterp's time per station and
+VELINTERP_THREADS=1 and once with its default (every processor it may use); the reports
+(and the baseline's) must be equal byte for byte. Prints a table: wall times, velinterp's time per station and
 peak memory, its speed-up over each peer, its single-thread ratio to the floor, and the
-first scan's speed (a run of one station).
+first scan's speed (a run of one station). --baseline adds another build of velinterp
+(an earlier version, say) on one thread, and its ratio to this one's single thread.
 """
 
 import argparse
@@ -88,6 +90,7 @@ def main():
     parser.add_argument("--cpus")
     parser.add_argument("--cases", default=DEFAULT_CASES)
     parser.add_argument("--timeout", type=float, default=600.0)
+    parser.add_argument("--baseline")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     program = os.path.join(build, "velinterp")
@@ -130,8 +133,13 @@ def main():
             "first scan": lambda: timed(prefix + [program], folder,
                                         answers("stations1.txt", "report_first.txt"), env_one),
         }
+        if args.baseline:
+            baseline = os.path.abspath(args.baseline)
+            programs["baseline"] = lambda: timed(
+                prefix + [baseline], folder,
+                answers("stations%d.txt" % count, "report_baseline.txt"), env_one,
+                timeout=args.timeout)
         if gmt:
-            region, _ = grid_region(grid)
             programs["grdtrack"] = lambda: timed(
                 prefix + [gmt, "grdtrack", "stations%d.xy" % count, "-Gnorth.nc", "-Geast.nc",
                           "-nl"], folder, stdout_path=os.path.join(folder, "grdtrack.txt"),
@@ -153,8 +161,12 @@ def main():
         with open(os.path.join(folder, "report_one.txt"), "rb") as one, \
                 open(os.path.join(folder, "report_all.txt"), "rb") as every:
             same = one.read() == every.read()
+        if args.baseline and best.get("baseline") is not None:
+            with open(os.path.join(folder, "report_one.txt"), "rb") as one, \
+                    open(os.path.join(folder, "report_baseline.txt"), "rb") as base:
+                same = same and one.read() == base.read()
         rows.append((grid, records, count, grid_bytes, best, same))
-        print_table(rows, len(os.sched_getaffinity(0)) if not args.cpus else None)
+        print_table(rows)
 
 
 def seconds(result):
@@ -167,25 +179,27 @@ def ratio(a, b):
     return "%.1f×" % (b[0] / a[0])
 
 
-def print_table(rows, usable):
+def print_table(rows):
     print()
     print("| grid | records | stations | velinterp 1 thread | velinterp all threads | grdtrack "
           "| cKDTree | floor | all vs grdtrack | all vs cKDTree | 1 thread / floor "
-          "| µs per station (1 / all) | peak MiB (all) | first scan MB/s | reports equal |")
-    print("|" + "---|" * 15)
+          "| µs per station (1 / all) | peak MiB (all) | first scan MB/s | reports equal "
+          "| baseline 1 thread | baseline / 1 thread |")
+    print("|" + "---|" * 17)
     for grid, records, count, grid_bytes, best, same in rows:
         one, every = best.get("velinterp 1"), best.get("velinterp N")
         grd, kd, fl, first = (best.get("grdtrack"), best.get("cKDTree"), best.get("floor"),
                               best.get("first scan"))
         per_station = "-" if one is None or every is None else "%.2f / %.2f" % (
             one[0] / count * 1e6, every[0] / count * 1e6)
-        print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        base = best.get("baseline")
+        print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             grid, format(records, ","), format(count, ","), seconds(one), seconds(every),
             seconds(grd), seconds(kd), seconds(fl), ratio(every, grd), ratio(every, kd),
             "-" if one is None or fl is None else "%.2f" % (one[0] / fl[0]),
             per_station, "-" if every is None else "%.0f" % (every[1] / 1024.0),
             "-" if first is None else "%.0f" % (grid_bytes / first[0] / 1e6),
-            "yes" if same else "NO"))
+            "yes" if same else "NO", seconds(base), ratio(one, base)))
     sys.stdout.flush()
 
 
