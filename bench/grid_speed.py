@@ -16,7 +16,8 @@ the machine may be shared. --cpus runs everything under taskset. velinterp runs 
 VELINTERP_THREADS=1 and once with its default (every processor it may use); the reports
 (and the baseline's) must be equal byte for byte. Prints a table: wall times, velinterp's time per station and
 peak memory, its speed-up over each peer, its single-thread ratio to the floor, and the
-first scan's speed (a run of one station). --baseline adds another build of velinterp
+first scan's speed (a run of one station, the grid read and not kept: the whole run's
+time, start and header included, so a little below the scan's own speed). --baseline adds another build of velinterp
 (an earlier version, say) on one thread, and its ratio to this one's single thread.
 """
 
@@ -130,8 +131,10 @@ def main():
                                          env_all, timeout=args.timeout),
             "floor": lambda: timed(prefix + [floor, "velogrid.txt", "report_floor.txt",
                                              str(count)], folder),
+            # One station with the grid read and not kept: the scan alone, no index built.
             "first scan": lambda: timed(prefix + [program], folder,
-                                        answers("stations1.txt", "report_first.txt"), env_one),
+                                        answers("stations1.txt", "report_first.txt"),
+                                        dict(env_one, VELINTERP_GRID_CACHE="0")),
         }
         if args.baseline:
             baseline = os.path.abspath(args.baseline)
