@@ -44,8 +44,8 @@ void write_pieces_from(ChannelTable& channels, ChannelNumber number,
 void ChannelTable::write_gathered_line(ChannelNumber number, std::span<const LinePiece> pieces,
                                        FailureLocation end_at) {
   // The first print of the statement is where a channel that is not open for output fails.
-  ChannelRecord& record = output_record(number, pieces.empty() ? end_at : pieces.front().at);
-  if (record.kind != ChannelKind::disk_file) {
+  Channel& channel = output_channel(number, pieces.empty() ? end_at : pieces.front().at);
+  if (!channel.gathers_lines()) {
     write_pieces_from(*this, number, pieces, 0, end_at);
     return;
   }
@@ -73,9 +73,7 @@ void ChannelTable::write_gathered_line(ChannelNumber number, std::span<const Lin
   }
   std::copy(FILE_LINE_END.begin(), FILE_LINE_END.end(), next);
 
-  const FileResult<std::size_t> written =
-      file_system_.write(record.handle, reinterpret_cast<const std::byte*>(line), length);
-  const std::size_t taken = written.ok() ? std::min(written.value, length) : 0;
+  const std::size_t taken = channel.write_line(std::string_view(line, length));
   if (taken < length) {
     write_pieces_from(*this, number, pieces, taken, end_at);
   }

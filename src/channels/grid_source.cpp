@@ -29,7 +29,7 @@ bool GridSource::keep_what_was_read(FailureLocation at) {
   if (!opened_)
     return false;
   const std::optional<FileStamp> now = channels_.channel_stamp(number_, at);
-  if (now != opened_ || channels_.input_record(number_, at).end_of_bytes_read() > opened_->size)
+  if (now != opened_ || channels_.input_view(number_, at).end_of_bytes_read() > opened_->size)
     return false;
   kept_ = opened_;
   ++kept_number_;

@@ -16,8 +16,8 @@ namespace velinterp {
 
 namespace {
 
-constexpr PrintTarget CONSOLE = {true, 0};
-constexpr PrintTarget REPORT = {false, REPORT_CHANNEL};
+constexpr PrintTarget CONSOLE = PrintTarget::console();
+constexpr PrintTarget REPORT = PrintTarget::channel_number(REPORT_CHANNEL);
 
 }  // namespace
 
@@ -257,7 +257,7 @@ void ProgramFlow::write_station_result(const StationRecord& station,
 void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_template,
                                      const StationRecord& station, const StationVelocity& velocity,
                                      const RenderedLine* rendered_ahead) {
-  const bool on_console = target.to_console;
+  const bool on_console = target.to_console();
   const auto piece_at = [on_console](std::size_t piece) {
     return on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_PIECES[piece];
   };

@@ -21,27 +21,26 @@ constexpr std::uint8_t COMMA = 0x2C;
 class ItemBytes {
  public:
   ItemBytes(ChannelTable& channels, ChannelNumber channel, FailureLocation at)
-      : channels_(channels), record_(channels.input_record(channel, at)), at_(at) {}
+      : input_(channels.input_view(channel, at)), at_(at) {}
 
-  std::optional<std::uint8_t> peek() { return channels_.peek_byte(record_, at_); }
-  void advance() { channels_.advance_byte(record_); }
+  std::optional<std::uint8_t> peek() { return input_.peek(at_); }
+  void advance() { input_.advance(); }
   // The longest run of buffered bytes, at most limit, for which ordinary[byte] holds; taken.
   std::string_view take_run(const std::array<bool, 256>& ordinary, std::size_t limit) {
-    const std::string_view buffered = channels_.buffered_bytes(record_);
+    const std::string_view buffered = input_.buffered();
     const std::size_t end = std::min(limit, buffered.size());
     std::size_t length = 0;
     while (length < end && ordinary[static_cast<std::uint8_t>(buffered[length])]) {
       ++length;
     }
-    channels_.take_bytes(record_, length);
+    input_.take(length);
     return buffered.substr(0, length);
   }
   FailureLocation location() const { return at_; }
-  bool on_disk_file() const { return record_.kind == ChannelKind::disk_file; }
+  bool on_disk_file() const { return input_.on_disk_file(); }
 
  private:
-  ChannelTable& channels_;
-  ChannelRecord& record_;
+  InputView input_;
   FailureLocation at_;
 };
 
@@ -276,10 +275,10 @@ std::optional<BufferedItem> buffered_number_item(std::string_view bytes) {
 
 bool FieldReader::read_buffered_number_record(ChannelNumber channel, std::span<double> values,
                                               FailureLocation at) {
-  ChannelRecord& record = channels_.input_record(channel, at);
-  if (record.kind != ChannelKind::disk_file)
+  InputView input = channels_.input_view(channel, at);
+  if (!input.on_disk_file())
     return false;
-  const std::string_view buffered = channels_.buffered_bytes(record);
+  const std::string_view buffered = input.buffered();
   if (buffered.empty() || static_cast<std::uint8_t>(buffered[0]) == END_OF_FILE_MARK)
     return false;
   std::size_t taken = 0;
@@ -290,7 +289,7 @@ bool FieldReader::read_buffered_number_record(ChannelNumber channel, std::span<d
     value = store_as_double(number_from_text(item->text).value);
     taken += item->taken;
   }
-  channels_.take_bytes(record, taken);
+  input.take(taken);
   return true;
 }
 

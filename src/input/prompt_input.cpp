@@ -1,6 +1,6 @@
 #include "input/prompt_input.hpp"
 
-#include "channels/program_end.hpp"
+#include "channels/key_wait.hpp"
 #include "numeric/number_text.hpp"
 #include "platform/line_end.hpp"
 
@@ -52,16 +52,7 @@ bool PromptInput::type_line() {
 }
 
 std::optional<Key> PromptInput::wait_for_key() {
-  for (;;) {
-    if (break_requested())
-      keys_.discard_typed_ahead();
-    check_break();
-    // What a pipe reader is asked must reach it before the program waits for the answer.
-    console_.flush();
-    std::optional<Key> key = keys_.next_key();
-    if (key || !break_requested())
-      return key;
-  }
+  return velinterp::wait_for_key(keys_, [this] { console_.flush(); });
 }
 
 void PromptInput::erase_last_character() {

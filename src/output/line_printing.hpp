@@ -14,12 +14,23 @@
 
 namespace velinterp {
 
-struct PrintTarget {
-  bool to_console = true;
-  ChannelNumber channel = 0;
+// Where a print statement goes: the console, or an output channel by its number.
+class PrintTarget {
+ public:
+  static constexpr PrintTarget console() { return PrintTarget{true, 0}; }
+  static constexpr PrintTarget channel_number(ChannelNumber number) {
+    return PrintTarget{false, number};
+  }
 
-  static PrintTarget console() { return {true, 0}; }
-  static PrintTarget channel_number(ChannelNumber number) { return {false, number}; }
+  constexpr bool to_console() const { return to_console_; }
+  constexpr ChannelNumber channel() const { return channel_; }
+
+ private:
+  constexpr PrintTarget(bool to_console, ChannelNumber channel)
+      : to_console_(to_console), channel_(channel) {}
+
+  bool to_console_;
+  ChannelNumber channel_;
 };
 
 // How whole print statements reach a channel: gathered into one write at the line end (one

@@ -13,6 +13,7 @@
 #include "input/prompt_input.hpp"
 #include "interpolation/grid_scan.hpp"
 #include "interpolation/station_angles.hpp"
+#include "numeric/number_text.hpp"
 #include "output/console.hpp"
 #include "output/line_printing.hpp"
 #include "output/station_outcome.hpp"

@@ -25,8 +25,8 @@ constexpr FailureLocation AT = 1583;
 constexpr std::size_t BUFFER_SIZES[] = {1, 2, 3, 7, 64, INPUT_BUFFER_SIZE, INPUT_READ_BLOCK_SIZE};
 
 std::uint64_t taken(ChannelTable& channels) {
-  const ChannelRecord& record = channels.input_record(GRID_CHANNEL, AT);
-  return record.buffer_start + record.buffer_index;
+  const InputView input = channels.input_view(GRID_CHANNEL, AT);
+  return input.end_of_bytes_read() - input.buffered().size();
 }
 
 void read_items(ChannelTable& channels, std::uint8_t pattern) {

@@ -9,8 +9,8 @@
 //   PosixFileSystem disk;
 //   FaultPlan plan;
 //   plan.disk_capacity = 100;                                      // short write at byte 100
-//   plan.bad_spot = BadSpot{200, FileCondition::general_failure};      // a write over byte 200 fails
-//   plan.read = {3, FileCondition::general_failure};               // 3rd read fails
+//   plan.bad_spot = BadSpot{200, FileCondition::general_failure};      // a write over byte 200
+//   fails plan.read = {3, FileCondition::general_failure};               // 3rd read fails
 //   plan.open = {2, FileCondition::too_many_open_files, true};     // 2nd open and later fail
 //   FaultyFileSystem faulty(disk, plan);
 //   ... run the code under test on faulty ...

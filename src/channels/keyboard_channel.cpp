@@ -1,0 +1,43 @@
+#include "channels/keyboard_channel.hpp"
+
+#include "channels/key_wait.hpp"
+
+namespace velinterp {
+
+namespace {
+
+// The scan code that follows the 0 of the Left arrow key; the other keys without character
+// code reach the program without theirs, and give 0 twice.
+constexpr std::uint8_t LEFT_ARROW_SCAN_CODE = 0x4B;
+constexpr std::uint8_t UNKNOWN_SCAN_CODE = 0;
+
+}  // namespace
+
+void KeyboardChannel::open(const DeviceOpening&, FailureLocation at) {
+  if (access_.keys == nullptr) {
+    raise_run_error(FAILURE_DEVICE_UNAVAILABLE, at);
+  }
+  input_.make(1);
+}
+
+std::optional<std::uint8_t> KeyboardChannel::fetch(FailureLocation) {
+  if (pending_scan_code_) {
+    const std::uint8_t scan_code = *pending_scan_code_;
+    pending_scan_code_.reset();
+    return input_.hold(scan_code);
+  }
+  ScreenWriter* const screen = access_.screen;
+  const std::optional<Key> key = wait_for_key(*access_.keys, [screen] {
+    if (screen != nullptr)
+      screen->flush();
+  });
+  if (!key) {
+    return std::nullopt;
+  }
+  if (key->code == 0) {
+    pending_scan_code_ = key->left_arrow ? LEFT_ARROW_SCAN_CODE : UNKNOWN_SCAN_CODE;
+  }
+  return input_.hold(key->code);
+}
+
+}  // namespace velinterp

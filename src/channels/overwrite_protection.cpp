@@ -1,0 +1,53 @@
+#include "channels/overwrite_protection.hpp"
+
+namespace velinterp {
+
+void OverwriteProtection::refuse_overwriting_an_input(const OpenChannels& channels,
+                                                      const Channel& output,
+                                                      const FileStamp& target,
+                                                      FailureLocation at) const {
+  const auto refuse_if_target = [&target, at](const std::optional<FileStamp>& input) {
+    if (input && input->same_file(target)) {
+      raise_run_error(FAILURE_PERMISSION_DENIED, at);
+    }
+  };
+  const auto stamp_of = [](const FileResult<FileStamp>& stamped) {
+    return stamped.ok() ? std::optional<FileStamp>(stamped.value) : std::nullopt;
+  };
+  for (const std::unique_ptr<Channel>& channel : channels) {
+    if (channel.get() != &output && channel->direction() == ChannelDirection::input) {
+      refuse_if_target(channel->file_stamp());
+    }
+  }
+  // A protected name that resolves to no file protects nothing.
+  for (const std::string& name : protected_names_) {
+    refuse_if_target(stamp_of(file_system_.stamp_of_name(name)));
+  }
+  for (const FileHandle handle : protected_handles_) {
+    refuse_if_target(stamp_of(file_system_.stamp(handle)));
+  }
+}
+
+void OverwriteProtection::refuse_reading_an_output(const OpenChannels& channels,
+                                                   const DiskFileChannel& input,
+                                                   std::optional<FileStamp> stamp,
+                                                   FailureLocation at) const {
+  for (const std::unique_ptr<Channel>& channel : channels) {
+    const std::optional<FileStamp> written = channel->file_written();
+    if (!written) {
+      continue;
+    }
+    if (!stamp) {
+      const FileResult<FileStamp> stamped = input.stamp();
+      if (!stamped.ok()) {
+        return;
+      }
+      stamp = stamped.value;
+    }
+    if (stamp->same_file(*written)) {
+      raise_run_error(FAILURE_PERMISSION_DENIED, at);
+    }
+  }
+}
+
+}  // namespace velinterp
