@@ -159,11 +159,7 @@ StationVelocity ProgramFlow::compute_station_velocity(const StationRecord& stati
   const StationAngles angles =
       compute_station_angles(station.latitude, station.longitude, deg_to_rad_);
   last_location_ = AT_OPEN_GRID_FOR_SCAN;
-  const InterpolatedVelocity horizontal = services_.grid.interpolate_station(station, angles);
-  const GeocentricVelocity geocentric =
-      rotate_to_geocentric(angles, horizontal.north, horizontal.east);
-  return StationVelocity{horizontal.north, horizontal.east, geocentric.x,
-                         geocentric.y,     geocentric.z,    horizontal.count};
+  return station_velocity(angles, services_.grid.interpolate_station(station, angles));
 }
 
 bool ProgramFlow::run_stations_ahead(StationSource source) {
@@ -223,10 +219,7 @@ void ProgramFlow::finish_station_ahead(const StationRecord& station, const Veloc
         services_.grid.interpolate_unless_computed_ahead(station, computed->angles,
                                                          computed->computed_from);
     if (horizontal) {
-      const GeocentricVelocity geocentric =
-          rotate_to_geocentric(computed->angles, horizontal->north, horizontal->east);
-      velocity = StationVelocity{horizontal->north, horizontal->east, geocentric.x,
-                                 geocentric.y,      geocentric.z,     horizontal->count};
+      velocity = station_velocity(computed->angles, *horizontal);
     } else {
       velocity = computed->velocity;
       if (computed->line_rendered)

@@ -77,14 +77,11 @@ void StationsAhead::compute(Batch& batch, const GridScan::KeptGrid& grid, std::s
   const StationAngles angles =
       compute_station_angles(station.latitude, station.longitude, deg_to_rad_);
   try {
-    const InterpolatedVelocity horizontal =
-        weighted_velocity(grid.index->weigh(station, angles, scratch_[worker]));
-    const GeocentricVelocity geocentric =
-        rotate_to_geocentric(angles, horizontal.north, horizontal.east);
+    const StationVelocity velocity = station_velocity(
+        angles, weighted_velocity(grid.index->weigh(station, angles, scratch_[worker])));
     VelocityAhead& computed = batch.computed[item].emplace();
     computed.angles = angles;
-    computed.velocity = StationVelocity{horizontal.north, horizontal.east, geocentric.x,
-                                        geocentric.y,     geocentric.z,    horizontal.count};
+    computed.velocity = velocity;
     computed.computed_from = grid.number;
   } catch (const std::bad_alloc&) {
     // Left to the run, which computes the station as one thread does.
