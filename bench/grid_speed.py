@@ -18,7 +18,9 @@ VELINTERP_THREADS=1 and once with its default (every processor it may use); the 
 peak memory, its speed-up over each peer, its single-thread ratio to the floor, and the
 first scan's speed (a run of one station, the grid read and not kept: the whole run's
 time, start and header included, so a little below the scan's own speed). --baseline adds another build of velinterp
-(an earlier version, say) on one thread, and its ratio to this one's single thread.
+(an earlier version, say) on one thread, and its ratio to this one's single thread. With
+GMT, the conversion of the text grid that grdtrack needs first (xyz2grd, north and east) is
+timed too, and grdtrack is also compared with it: velinterp reads the text grid every run.
 """
 
 import argparse
@@ -76,6 +78,21 @@ def prepare_gmt(folder, name):
         if not os.path.exists(os.path.join(folder, grid)):
             subprocess.run(["gmt", "xyz2grd", "grid.xyz", "-i0,1,%d" % column, region, increment,
                             "-G" + grid], cwd=folder, check=True)
+
+
+def convert_for_gmt(folder, name, prefix):
+    """The conversion a user of grdtrack makes first, timed: the text grid into two netCDF
+    grids (north and east). Returns (wall seconds, peak KiB) or None."""
+    region, increment = grid_region(name)
+    total, peak = 0.0, 0
+    for column, grid in ((2, "north_timed.nc"), (3, "east_timed.nc")):
+        result = timed(prefix + ["gmt", "xyz2grd", "grid.xyz", "-i0,1,%d" % column, region,
+                                 increment, "-G" + grid], folder)
+        if result is None:
+            return None
+        total += result[0]
+        peak = max(peak, result[1])
+    return total, peak
 
 
 def has_scipy():
@@ -147,6 +164,7 @@ def main():
                 prefix + [gmt, "grdtrack", "stations%d.xy" % count, "-Gnorth.nc", "-Geast.nc",
                           "-nl"], folder, stdout_path=os.path.join(folder, "grdtrack.txt"),
                 timeout=args.timeout)
+            programs["xyz2grd"] = lambda: convert_for_gmt(folder, grid, prefix)
         if scipy:
             programs["cKDTree"] = lambda: timed(
                 prefix + ["/usr/bin/python3", os.path.join(HERE, "idw_ckdtree.py"), "grid.xyz",
@@ -187,8 +205,9 @@ def print_table(rows):
     print("| grid | records | stations | velinterp 1 thread | velinterp all threads | grdtrack "
           "| cKDTree | floor | all vs grdtrack | all vs cKDTree | 1 thread / floor "
           "| µs per station (1 / all) | peak MiB (all) | first scan MB/s | reports equal "
-          "| baseline 1 thread | baseline / 1 thread |")
-    print("|" + "---|" * 17)
+          "| baseline 1 thread | baseline / 1 thread | grdtrack with its xyz2grd "
+          "| all vs grdtrack with xyz2grd |")
+    print("|" + "---|" * 19)
     for grid, records, count, grid_bytes, best, same in rows:
         one, every = best.get("velinterp 1"), best.get("velinterp N")
         grd, kd, fl, first = (best.get("grdtrack"), best.get("cKDTree"), best.get("floor"),
@@ -196,13 +215,16 @@ def print_table(rows):
         per_station = "-" if one is None or every is None else "%.2f / %.2f" % (
             one[0] / count * 1e6, every[0] / count * 1e6)
         base = best.get("baseline")
-        print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        xyz = best.get("xyz2grd")
+        from_text = None if grd is None or xyz is None else (grd[0] + xyz[0], 0)
+        print(("| %s " * 19 + "|") % (
             grid, format(records, ","), format(count, ","), seconds(one), seconds(every),
             seconds(grd), seconds(kd), seconds(fl), ratio(every, grd), ratio(every, kd),
             "-" if one is None or fl is None else "%.2f" % (one[0] / fl[0]),
             per_station, "-" if every is None else "%.0f" % (every[1] / 1024.0),
             "-" if first is None else "%.0f" % (grid_bytes / first[0] / 1e6),
-            "yes" if same else "NO", seconds(base), ratio(one, base)))
+            "yes" if same else "NO", seconds(base), ratio(one, base), seconds(from_text),
+            ratio(every, from_text)))
     sys.stdout.flush()
 
 
