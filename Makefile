@@ -23,6 +23,11 @@ build: $(BUILD_DIR)/build.ninja
 run: build
 	cd examples && ../$(BUILD_DIR)/velinterp
 
+# The map of the sample run that the README shows, made by the program itself (the report
+# goes to the NULL: device).
+sample-map: build
+	cd examples && printf 'stations.txt\nNULL:\n' | ../$(BUILD_DIR)/velinterp --map ../docs/sample_map.svg >/dev/null
+
 # One after the other, also under make -j: each of them uses every core it is given.
 test: format-check unit-test
 	$(MAKE) --no-print-directory sanitize-test

@@ -58,6 +58,8 @@ class Channel {
   virtual std::optional<FileStamp> file_stamp() const { return std::nullopt; }
   // The disk file that the channel writes, as its open found it; none for another kind.
   virtual std::optional<FileStamp> file_written() const { return std::nullopt; }
+  // The handle of the disk file; none for another kind.
+  virtual std::optional<FileHandle> disk_file_handle() const { return std::nullopt; }
 
   // Gives back what the channel holds; the first refusal is told, after everything is given
   // back.

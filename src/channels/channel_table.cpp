@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channels/console_channel.hpp"
+#include "channels/exhausted_memory.hpp"
 #include "channels/keyboard_channel.hpp"
 #include "channels/null_channel.hpp"
 #include "channels/printer_channel.hpp"
@@ -22,10 +23,12 @@ std::string prepare_file_name(std::string_view name, FailureLocation at) {
 }
 
 PreparedName prepare_name(std::string_view name, FailureLocation at) {
-  PreparedName prepared{std::string(name.substr(0, MAX_FILE_NAME_LENGTH)),
-                        prepare_file_name(name, at), std::nullopt};
-  prepared.device = match_device_name(prepared.prepared);
-  return prepared;
+  return fail_at_on_exhausted_memory(at, [&] {
+    PreparedName prepared{std::string(name.substr(0, MAX_FILE_NAME_LENGTH)),
+                          prepare_file_name(name, at), std::nullopt};
+    prepared.device = match_device_name(prepared.prepared);
+    return prepared;
+  });
 }
 
 ChannelTable::ChannelTable(FileSystem& file_system)
@@ -58,17 +61,22 @@ void ChannelTable::protect_open_file_from_output(FileHandle handle) {
 
 void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
                                 ChannelDirection direction, FailureLocation at) {
-  open_record(name, number, direction, InputStart::read_first_block, at);
+  fail_at_on_exhausted_memory(
+      at, [&] { return open_record(name, number, direction, InputStart::read_first_block, at); });
 }
 
 std::optional<FileStamp> ChannelTable::open_input_unread(std::string_view name,
                                                          ChannelNumber number, FailureLocation at) {
-  return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  return fail_at_on_exhausted_memory(at, [&] {
+    return open_record(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  });
 }
 
 std::optional<FileStamp> ChannelTable::open_input_unread(const PreparedName& name,
                                                          ChannelNumber number, FailureLocation at) {
-  return open_prepared(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  return fail_at_on_exhausted_memory(at, [&] {
+    return open_prepared(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  });
 }
 
 void ChannelTable::read_first_block(ChannelNumber number, FailureLocation at) {
@@ -97,19 +105,15 @@ std::optional<FileStamp> ChannelTable::open_prepared(const PreparedName& name, C
   const std::optional<NamedDevice>& device = name.device;
   NamedDeviceChannel* named = nullptr;
   DiskFileChannel* file = nullptr;
-  try {
-    if (device) {
-      std::unique_ptr<NamedDeviceChannel> made = make_named_device(*device, number, direction);
-      named = made.get();
-      channels_.push_front(std::move(made));
-    } else {
-      auto made =
-          std::make_unique<DiskFileChannel>(number, direction, file_system_, input_buffer_size_);
-      file = made.get();
-      channels_.push_front(std::move(made));
-    }
-  } catch (const std::bad_alloc&) {
-    raise_run_error(FAILURE_NO_MEMORY, at);
+  if (device) {
+    std::unique_ptr<NamedDeviceChannel> made = make_named_device(*device, number, direction);
+    named = made.get();
+    channels_.push_front(std::move(made));
+  } else {
+    auto made =
+        std::make_unique<DiskFileChannel>(number, direction, file_system_, input_buffer_size_);
+    file = made.get();
+    channels_.push_front(std::move(made));
   }
   try {
     if (named != nullptr) {
@@ -259,6 +263,13 @@ bool ChannelTable::is_open(ChannelNumber number) const {
   return std::any_of(
       channels_.begin(), channels_.end(),
       [number](const std::unique_ptr<Channel>& channel) { return channel->number() == number; });
+}
+
+std::optional<FileHandle> ChannelTable::input_file_handle(ChannelNumber number) {
+  const Channel* channel = find(number);
+  if (channel == nullptr || channel->direction() != ChannelDirection::input)
+    return std::nullopt;
+  return channel->disk_file_handle();
 }
 
 Channel* ChannelTable::find(ChannelNumber number) {

@@ -55,7 +55,7 @@ struct PreparedName {
   std::string prepared;
   std::optional<NamedDevice> device;
 };
-// Fails as prepare_file_name does.
+// Fails as prepare_file_name does, and with 7 at the place when memory runs out.
 PreparedName prepare_name(std::string_view name, FailureLocation at);
 
 class ChannelTable {
@@ -119,6 +119,10 @@ class ChannelTable {
                            FailureLocation end_at);
 
   bool is_open(ChannelNumber number) const;
+  // The handle of the disk file open on an input channel, so that its data can be read again
+  // from the start (the last line of a file that ended inside a record); none for a channel
+  // that is not open, is open for output, or is open on anything but a disk file.
+  std::optional<FileHandle> input_file_handle(ChannelNumber number);
 
   // From now on an open for output fails with 70, before anything is cut off, when it would
   // open the file that this name resolves to (the grid file), so that a report name typed by

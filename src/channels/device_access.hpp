@@ -22,6 +22,9 @@ class ScreenWriter {
   // Everything shown so far reaches standard output, before bytes go there around the screen
   // or before the program waits for a key.
   virtual void flush() = 0;
+  // Why standard output dropped what the screen showed, the first time; none while it took
+  // everything.
+  virtual FileCondition output_refusal() const { return FileCondition::none; }
 };
 
 struct DeviceAccess {

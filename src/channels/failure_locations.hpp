@@ -113,4 +113,7 @@ inline constexpr FailureLocation AT_END_LINE = 2352;
 // Closing every channel as the run ends; a failure there is never reported.
 inline constexpr FailureLocation AT_CLOSE_ALL_AT_END = 2360;
 
+// Exhausted memory that reaches the top of the program without a calling place of its own.
+inline constexpr FailureLocation AT_PLACE_UNNAMED = 0;
+
 }  // namespace velinterp

@@ -1,5 +1,6 @@
 #include "channels/file_system_channel.hpp"
 
+#include "channels/exhausted_memory.hpp"
 #include "channels/file_failure.hpp"
 #include "channels/program_end.hpp"
 #include "platform/line_end.hpp"
@@ -168,7 +169,7 @@ std::optional<FileStamp> DiskFileChannel::file_stamp() const {
 // after it reads again. The buffer is made at the first read.
 std::optional<std::uint8_t> DiskFileChannel::fetch(FailureLocation at) {
   if (!input_.made()) {
-    input_.make(input_buffer_size_);
+    fail_at_on_exhausted_memory(at, [&] { input_.make(input_buffer_size_); });
   }
   if (refill(true, at) == 0) {
     return std::nullopt;

@@ -81,6 +81,7 @@ class DiskFileChannel final : public FileSystemChannel {
   std::size_t write_line(std::string_view line) override;
   std::optional<FileStamp> file_stamp() const override;
   std::optional<FileStamp> file_written() const override { return written_; }
+  std::optional<FileHandle> disk_file_handle() const override { return handle_; }
   // An output file: which file it is, so that no input is read from it.
   void remember_written_file(const FileStamp& stamp) { written_ = stamp; }
 

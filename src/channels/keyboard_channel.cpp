@@ -4,15 +4,6 @@
 
 namespace velinterp {
 
-namespace {
-
-// The scan code that follows the 0 of the Left arrow key; the other keys without character
-// code reach the program without theirs, and give 0 twice.
-constexpr std::uint8_t LEFT_ARROW_SCAN_CODE = 0x4B;
-constexpr std::uint8_t UNKNOWN_SCAN_CODE = 0;
-
-}  // namespace
-
 void KeyboardChannel::open(const DeviceOpening&, FailureLocation at) {
   if (access_.keys == nullptr) {
     raise_run_error(FAILURE_DEVICE_UNAVAILABLE, at);
@@ -35,7 +26,7 @@ std::optional<std::uint8_t> KeyboardChannel::fetch(FailureLocation) {
     return std::nullopt;
   }
   if (key->code == 0) {
-    pending_scan_code_ = key->left_arrow ? LEFT_ARROW_SCAN_CODE : UNKNOWN_SCAN_CODE;
+    pending_scan_code_ = key->scan_code;
   }
   return input_.hold(key->code);
 }

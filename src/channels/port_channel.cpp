@@ -14,7 +14,7 @@ void PortChannel::give_back_quietly() {
 void PortChannel::send(std::uint8_t byte, FailureLocation at) {
   CharacterDevices& devices = character_devices(access_, at);
   if (const PortResult<Done> sent = devices.send_byte(port_handle_, byte); !sent.ok()) {
-    raise_port_failure(sent.failure, at);
+    raise_port_failure(sent, at);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "channels/port_failure.hpp"
 
+#include "channels/file_failure.hpp"
+
 namespace velinterp {
 
 namespace {
@@ -18,6 +20,7 @@ FailureNumber port_failure_number(PortCondition condition) {
       return FAILURE_RECEIVE_OVERFLOW;
     case PortCondition::none:
     case PortCondition::interrupted:
+    case PortCondition::refused:
       break;
   }
   return FAILURE_UNEXPECTED_SYSTEM_CODE;
@@ -27,6 +30,13 @@ FailureNumber port_failure_number(PortCondition condition) {
 
 void raise_port_failure(PortCondition condition, FailureLocation at) {
   raise_run_error(port_failure_number(condition), at);
+}
+
+void raise_port_failure(const PortResult<Done>& result, FailureLocation at) {
+  if (result.failure == PortCondition::refused) {
+    raise_file_failure(result.refusal, at);
+  }
+  raise_port_failure(result.failure, at);
 }
 
 CharacterDevices& character_devices(const DeviceAccess& access, FailureLocation at) {

@@ -9,6 +9,9 @@
 namespace velinterp {
 
 [[noreturn]] void raise_port_failure(PortCondition condition, FailureLocation at);
+// The same for a port's result; a write that the system refused (a serial port's) fails with
+// the file system's number for it, as a file's write would.
+[[noreturn]] void raise_port_failure(const PortResult<Done>& result, FailureLocation at);
 
 // The machine's character devices; 68 when the table was given none.
 CharacterDevices& character_devices(const DeviceAccess& access, FailureLocation at);

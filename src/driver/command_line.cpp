@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/diagnostic_line.hpp"
+
 namespace velinterp {
 
 namespace {
@@ -82,9 +84,9 @@ class ArgumentReader {
       return;
     }
     if (!spelling->takes_value) {
-      apply(spelling->name, {});
+      apply(*spelling, {});
     } else if (equals != std::string_view::npos) {
-      apply(spelling->name, text.substr(equals + 1));
+      apply(*spelling, text.substr(equals + 1));
     } else {
       apply_with_next_argument(*spelling, shown);
     }
@@ -101,13 +103,13 @@ class ArgumentReader {
         return;
       }
       if (!spelling->takes_value) {
-        apply(spelling->name, {});
+        apply(*spelling, {});
         if (result_.action != CommandLineAction::run_dialogue)
           return;
         continue;
       }
       if (i + 1 < flags.size()) {
-        apply(spelling->name, flags.substr(i + 1));
+        apply(*spelling, flags.substr(i + 1));
       } else {
         apply_with_next_argument(*spelling, shown);
       }
@@ -120,14 +122,14 @@ class ArgumentReader {
       refuse("option '" + shown + "' needs a file name");
       return;
     }
-    apply(spelling.name, arguments_[next_++]);
+    apply(spelling, arguments_[next_++]);
   }
 
-  void apply(OptionName name, std::string_view value) {
+  void apply(const OptionSpelling& spelling, std::string_view value) {
     RunOptions& options = result_.options;
-    switch (name) {
+    switch (spelling.name) {
       case OptionName::grid:
-        set_path(options.grid, value, "--grid");
+        set_path(options.grid, value, spelling);
         break;
       case OptionName::quiet:
         options.quiet = true;
@@ -136,16 +138,16 @@ class ArgumentReader {
         options.check = true;
         break;
       case OptionName::csv:
-        set_path(options.csv, value, "--csv");
+        set_path(options.csv, value, spelling);
         break;
       case OptionName::geojson:
-        set_path(options.geojson, value, "--geojson");
+        set_path(options.geojson, value, spelling);
         break;
       case OptionName::velo:
-        set_path(options.velo, value, "--velo");
+        set_path(options.velo, value, spelling);
         break;
       case OptionName::map:
-        set_path(options.map, value, "--map");
+        set_path(options.map, value, spelling);
         break;
       case OptionName::help:
         result_.action = CommandLineAction::show_help;
@@ -156,11 +158,13 @@ class ArgumentReader {
     }
   }
 
-  void set_path(std::optional<std::string>& path, std::string_view value, std::string_view shown) {
+  void set_path(std::optional<std::string>& path, std::string_view value,
+                const OptionSpelling& spelling) {
+    const std::string shown = "--" + std::string(spelling.long_form);
     if (value.empty()) {
-      refuse("option '" + std::string(shown) + "' needs a file name");
+      refuse("option '" + shown + "' needs a file name");
     } else if (path.has_value()) {
-      refuse("option '" + std::string(shown) + "' given twice");
+      refuse("option '" + shown + "' given twice");
     } else {
       path = std::string(value);
     }
@@ -180,7 +184,7 @@ class ArgumentReader {
 
   void refuse(const std::string& reason) {
     result_.action = CommandLineAction::refuse;
-    result_.refusal = "velinterp: " + reason + std::string(SEE_HELP);
+    result_.refusal = diagnostic_text(reason + std::string(SEE_HELP));
   }
 
   std::span<const char* const> arguments_;

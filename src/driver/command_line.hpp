@@ -57,9 +57,9 @@ inline constexpr std::string_view USAGE_TEXT =
     "                    grid point: latitude, longitude, S-N velocity, W-E velocity\n"
     "  coordinates file  a header line without commas, then one line per station:\n"
     "                    name, latitude, longitude (a comma after the name)\n"
-    "  device names      NULL:, SCRN:, CONS:, LPT1: to LPT3:, COM1: to COM4: in\n"
-    "                    place of a file name; a serial port's settings follow its\n"
-    "                    name, in quotes at a question: \"COM1:9600,N,8,1\"\n"
+    "  device names      NULL:, SCRN:, CONS:, KYBD:, LPT1: to LPT3:, COM1: to COM4:\n"
+    "                    in place of a file name; a serial port's settings follow\n"
+    "                    its name, in quotes at a question: \"COM1:9600,N,8,1\"\n"
     "\n"
     "Dialogue:\n"
     "  1. the coordinates file name, or k to type the stations, or n to stop\n"
@@ -83,7 +83,9 @@ inline constexpr std::string_view USAGE_TEXT =
     "\n"
     "Exit status: 0 after a complete run, the stop answer n or Ctrl+C; 1 after a\n"
     "failure (the console shows \"Error <number> at pgm-ctr: <location>\", standard\n"
-    "error says what failed) or, with --check, after a finding; 2 for a bad option.\n"
+    "error says what failed), when the answers end at a question other than the\n"
+    "station question or standard output refuses the console's text (standard\n"
+    "error says which) or, with --check, after a finding; 2 for a bad option.\n"
     "See velinterp(1) for the failure numbers.\n";
 
 // The options of one run. The output files are optional paths: none when not asked for.

@@ -1,5 +1,7 @@
 // The program's entry: command-line options, then the dialogue on this process's console and
 // file system.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -9,6 +11,7 @@
 #include "driver/program_run.hpp"
 #include "platform/console_platform.hpp"
 #include "platform/machine_size.hpp"
+#include "platform/output_sink.hpp"
 #include "platform/posix_character_devices.hpp"
 #include "platform/posix_file_system.hpp"
 #include "platform/standard_descriptors.hpp"
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
       GridEnvironment{std::getenv(GRID_CACHE_VARIABLE), std::getenv(GRID_MEMORY_VARIABLE),
                       std::getenv(STATION_THREADS_VARIABLE)},
       MachineSize{physical_memory_bytes(), usable_processor_count()});
-  return run_velinterp(file_system, *platform.screen, *platform.keys,
-                       RunSettings{&devices, {}, keeping, command_line.options, platform.key_file});
+  FileDescriptorSink standard_error(STDERR_FILENO);
+  return run_velinterp(
+      file_system, *platform.screen, *platform.keys,
+      RunSettings{&devices, {}, keeping, command_line.options, platform.key_file, &standard_error});
 }

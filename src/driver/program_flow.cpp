@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
 #include "channels/program_end.hpp"
 #include "driver/welcome_screen.hpp"
@@ -29,14 +30,15 @@ StationOutcome station_outcome(const StationRecord& station, const StationVeloci
 
 void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
                          const StationRecord& station, const StationVelocity& velocity,
-                         RenderedLine& pieces) {
+                         RenderedLine& pieces, std::size_t& rendered_count) {
   const std::array<double, 8> numbers = {
       station.latitude, station.longitude, velocity.north, velocity.east,
       velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
+  rendered_count = 0;
   cursor.begin_template(line_template);
   cursor.render_text_field(station.name, pieces[0]);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    cursor.render_number_field(numbers[i], pieces[i + 1]);
+  for (rendered_count = 1; rendered_count < pieces.size(); ++rendered_count) {
+    cursor.render_number_field(numbers[rendered_count - 1], pieces[rendered_count]);
   }
 }
 
@@ -45,28 +47,28 @@ bool is_end_station_name(std::string_view name) {
 }
 
 void ProgramFlow::run_program() {
-  last_location_ = AT_WELCOME_SCREEN;
-  show_welcome_screen(services_.console, services_.printer);
+  fail_at_on_exhausted_memory(AT_WELCOME_SCREEN,
+                              [&] { show_welcome_screen(services_.console, services_.printer); });
   end_line(CONSOLE, AT_BEFORE_FIRST_QUESTION);
 
-  const std::string source_answer =
-      ask_for_text(SOURCE_QUESTION, QUESTION_STYLE, AT_TYPED_SOURCE_ANSWER);
+  // The answers are kept where a failure's words find them; moved there, not copied.
+  files_.coordinates = ask_for_text(SOURCE_QUESTION, QUESTION_STYLE, AT_TYPED_SOURCE_ANSWER);
+  const std::string& source_answer = files_.coordinates;
   if (source_answer == STOP_ANSWER)
     stop_without_computation();
 
   StationSource source = StationSource::keyboard;
   if (source_answer != KEYBOARD_ANSWER) {
     source = StationSource::file;
-    last_location_ = AT_OPEN_COORDINATES;
     services_.channels.open_channel(source_answer, COORDINATES_CHANNEL, ChannelDirection::input,
                                     AT_OPEN_COORDINATES);
   }
 
-  const std::string report_name =
-      ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
+  files_.report = ask_for_text(REPORT_QUESTION, QUESTION_STYLE, AT_TYPED_REPORT_NAME);
+  const std::string& report_name = files_.report;
   // A report name that resolves to the grid file must not cut it off before it is read.
-  services_.channels.protect_from_output(GRID_FILE_NAME);
-  last_location_ = AT_OPEN_REPORT;
+  fail_at_on_exhausted_memory(AT_OPEN_REPORT,
+                              [&] { services_.channels.protect_from_output(files_.grid); });
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
   if (services_.outcomes != nullptr)
@@ -109,16 +111,13 @@ void ProgramFlow::write_report_header(StationSource source) {
           : ask_for_text(HEADING_QUESTION, QUESTION_STYLE, AT_TYPED_HEADING);
   print_report_line(heading, AT_HEADER_LINE_5_TEXT, AT_HEADER_LINE_5_END);
 
-  last_location_ = AT_OPEN_GRID_FOR_HEADER;
-  services_.channels.open_channel(GRID_FILE_NAME, GRID_CHANNEL, ChannelDirection::input,
+  services_.channels.open_channel(files_.grid, GRID_CHANNEL, ChannelDirection::input,
                                   AT_OPEN_GRID_FOR_HEADER);
-  last_location_ = AT_READ_GRID_HEADER_FOR_REPORT;
   const std::string grid_header =
       services_.reader.read_text_item(GRID_CHANNEL, AT_READ_GRID_HEADER_FOR_REPORT);
   const LinePrinter::LinePiece line_6[] = {{GRID_SOURCE_LABEL, AT_HEADER_LINE_6_LABEL},
                                            {grid_header, AT_HEADER_LINE_6_GRID_HEADER}};
   print_line(REPORT, line_6, AT_HEADER_LINE_6_END);
-  last_location_ = AT_CLOSE_GRID_AFTER_HEADER;
   services_.channels.close_channel(GRID_CHANNEL, AT_CLOSE_GRID_AFTER_HEADER);
 
   print_report_line("", AT_HEADER_LINE_7_TEXT, AT_HEADER_LINE_7_END);
@@ -132,7 +131,6 @@ void ProgramFlow::write_report_header(StationSource source) {
 std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source) {
   StationRecord station;
   if (source == StationSource::file) {
-    last_location_ = AT_COORDINATES_END_TEST;
     if (services_.reader.at_end_of_file(COORDINATES_CHANNEL, AT_COORDINATES_END_TEST)) {
       return std::nullopt;
     }
@@ -140,15 +138,19 @@ std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source
     station.latitude = read_coordinates_number(AT_READ_STATION_LATITUDE);
     station.longitude = read_coordinates_number(AT_READ_STATION_LONGITUDE);
   } else {
-    last_location_ = AT_TYPED_STATION;
     // A script whose input ends at this question has given all its stations.
-    if (services_.prompts.read_typed_line(STATION_QUESTION, QUESTION_STYLE) ==
-        TypedLineEnd::input_ended) {
+    const bool typed = fail_at_on_exhausted_memory(AT_TYPED_STATION, [&] {
+      if (services_.prompts.read_typed_line(STATION_QUESTION, QUESTION_STYLE) ==
+          TypedLineEnd::input_ended) {
+        return false;
+      }
+      station.name = services_.prompts.next_typed_text_item();
+      station.latitude = services_.prompts.next_typed_number_item();
+      station.longitude = services_.prompts.next_typed_number_item();
+      return true;
+    });
+    if (!typed)
       return std::nullopt;
-    }
-    station.name = services_.prompts.next_typed_text_item();
-    station.latitude = services_.prompts.next_typed_number_item();
-    station.longitude = services_.prompts.next_typed_number_item();
   }
   if (is_end_station_name(station.name))
     return std::nullopt;
@@ -158,7 +160,6 @@ std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source
 StationVelocity ProgramFlow::compute_station_velocity(const StationRecord& station) {
   const StationAngles angles =
       compute_station_angles(station.latitude, station.longitude, deg_to_rad_);
-  last_location_ = AT_OPEN_GRID_FOR_SCAN;
   return station_velocity(angles, services_.grid.interpolate_station(station, angles));
 }
 
@@ -180,7 +181,9 @@ bool ProgramFlow::run_stations_ahead(StationSource source) {
         grid, workers, deg_to_rad_,
         [&cursors](const StationRecord& station, const StationVelocity& velocity,
                    std::size_t worker, RenderedLine& line) {
-          render_station_line(cursors[worker], REPORT_LINE_TEMPLATE, station, velocity, line);
+          std::size_t rendered_count = 0;
+          render_station_line(cursors[worker], REPORT_LINE_TEMPLATE, station, velocity, line,
+                              rendered_count);
         });
   } catch (const std::system_error&) {
     return false;
@@ -194,17 +197,11 @@ bool ProgramFlow::run_stations_ahead(StationSource source) {
   return true;
 }
 
-// Memory that runs out while a station is read ahead fails where the read stood, when the
-// run reaches that station.
 std::optional<StationRecord> ProgramFlow::read_station_ahead(StationSource source) {
-  try {
-    std::optional<StationRecord> station = read_next_station(source);
-    if (station)
-      station->longitude = normalise_longitude(station->longitude);
-    return station;
-  } catch (const std::bad_alloc&) {
-    throw RunError{FAILURE_NO_MEMORY, last_location_};
-  }
+  std::optional<StationRecord> station = read_next_station(source);
+  if (station)
+    station->longitude = normalise_longitude(station->longitude);
+  return station;
 }
 
 void ProgramFlow::finish_station_ahead(const StationRecord& station, const VelocityAhead* computed,
@@ -214,7 +211,6 @@ void ProgramFlow::finish_station_ahead(const StationRecord& station, const Veloc
   if (computed == nullptr) {
     velocity = compute_station_velocity(station);
   } else {
-    last_location_ = AT_OPEN_GRID_FOR_SCAN;
     const std::optional<InterpolatedVelocity> horizontal =
         services_.grid.interpolate_unless_computed_ahead(station, computed->angles,
                                                          computed->computed_from);
@@ -254,12 +250,24 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
   const auto piece_at = [on_console](std::size_t piece) {
     return on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_PIECES[piece];
   };
-  // The whole line is rendered first (rendering cannot fail), then printed as one statement;
-  // a failure still leaves the line as far as its pieces got.
+  // The whole line is rendered first, then printed as one statement; a failure still leaves
+  // the line as far as its pieces got. Rendering fails only when memory runs out: the pieces
+  // rendered before are printed then, as a statement printed piece by piece leaves them, and
+  // the failure is the piece's whose rendering ran out. A line rendered ahead is printed as
+  // it is.
   const RenderedLine* rendered = rendered_ahead;
   if (rendered == nullptr) {
     TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
-    render_station_line(cursor, line_template, station, velocity, station_line_pieces_);
+    std::size_t rendered_count = 0;
+    try {
+      render_station_line(cursor, line_template, station, velocity, station_line_pieces_,
+                          rendered_count);
+    } catch (const std::bad_alloc&) {
+      for (std::size_t i = 0; i < rendered_count; ++i) {
+        print(target, station_line_pieces_[i], piece_at(i));
+      }
+      raise_run_error(FAILURE_NO_MEMORY, piece_at(rendered_count));
+    }
     rendered = &station_line_pieces_;
   }
   std::array<LinePrinter::LinePiece, STATION_LINE_PIECE_COUNT> pieces;
@@ -271,22 +279,22 @@ void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_tem
 
 std::string ProgramFlow::ask_for_text(std::string_view question, PromptStyle style,
                                       FailureLocation at) {
-  last_location_ = at;
-  // The end of piped input at a question that cannot be skipped ends the run as the break
-  // key does: no message, nothing more written.
-  if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
-    throw ProgramEnd{EndReason::input_ended};
-  }
-  return services_.prompts.next_typed_text_item();
+  return fail_at_on_exhausted_memory(at, [&] {
+    // The end of piped input at a question that cannot be skipped ends the run quietly, as
+    // the break key does: no message, nothing more written (the top of the program tells it
+    // on standard error and ends with status 1).
+    if (services_.prompts.read_typed_line(question, style) == TypedLineEnd::input_ended) {
+      throw ProgramEnd{EndReason::input_ended, question};
+    }
+    return services_.prompts.next_typed_text_item();
+  });
 }
 
 std::string ProgramFlow::read_coordinates_text(FailureLocation at) {
-  last_location_ = at;
   return services_.reader.read_text_item(COORDINATES_CHANNEL, at);
 }
 
 double ProgramFlow::read_coordinates_number(FailureLocation at) {
-  last_location_ = at;
   return services_.reader.read_number_item(COORDINATES_CHANNEL, at);
 }
 
@@ -298,19 +306,15 @@ void ProgramFlow::print_report_line(std::string_view text, FailureLocation text_
 
 void ProgramFlow::print_line(PrintTarget target, std::span<const LinePrinter::LinePiece> pieces,
                              FailureLocation end_at) {
-  last_location_ = pieces.empty() ? end_at : pieces.front().at;
   services_.printer.print_line(target, pieces, end_at);
-  last_location_ = end_at;
 }
 
 void ProgramFlow::print(PrintTarget target, std::string_view text, FailureLocation at) {
-  last_location_ = at;
-  services_.printer.print_text(target, text, at);
+  fail_at_on_exhausted_memory(at, [&] { services_.printer.print_text(target, text, at); });
 }
 
 void ProgramFlow::end_line(PrintTarget target, FailureLocation at) {
-  last_location_ = at;
-  services_.printer.end_line(target, at);
+  fail_at_on_exhausted_memory(at, [&] { services_.printer.end_line(target, at); });
 }
 
 }  // namespace velinterp

@@ -3,8 +3,9 @@
 //
 // The flow owns no resource of its own: it drives the channels, the readers, the console and
 // the grid scan handed to it. Every fallible call names its calling place, so a failure tells
-// how far the run came. The run ends by throwing: ProgramEnd for the normal end (and for the
-// end of piped input or the break key at a question), RunError for a failure.
+// how far the run came; memory that runs out is failure 7 at the place in progress. The run
+// ends by throwing: ProgramEnd for the normal end (and for the end of piped input or the break
+// key at a question), RunError for a failure.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "channels/channel_table.hpp"
 #include "channels/failure_locations.hpp"
@@ -79,10 +81,18 @@ inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_l
 
 bool is_end_station_name(std::string_view name);
 
-// A station line's pieces under a template, as the report or the screen shows them.
+// A station line's pieces under a template, as the report or the screen shows them;
+// rendered_count: the pieces done, also when memory runs out while one is rendered.
 void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
                          const StationRecord& station, const StationVelocity& velocity,
-                         RenderedLine& pieces);
+                         RenderedLine& pieces, std::size_t& rendered_count);
+
+// The names of the run's files as typed (code page 437 bytes); empty until answered.
+struct RunFiles {
+  std::string coordinates;  // the answer to the first question (k in keyboard mode)
+  std::string report;
+  std::string grid;
+};
 
 // The outcome handed to the result files: a view of the station's name, valid while the
 // station is.
@@ -102,9 +112,13 @@ struct ProgramServices {
 
 class ProgramFlow {
  public:
-  // deg_to_rad: degrees to radians, computed once at the start of the run.
-  ProgramFlow(const ProgramServices& services, double deg_to_rad)
-      : services_(services), deg_to_rad_(deg_to_rad) {}
+  // deg_to_rad: degrees to radians, computed once at the start of the run; grid_name: the
+  // grid file, as a user would type its name.
+  ProgramFlow(const ProgramServices& services, double deg_to_rad,
+              std::string grid_name = std::string(GRID_FILE_NAME))
+      : services_(services), deg_to_rad_(deg_to_rad) {
+    files_.grid = std::move(grid_name);
+  }
 
   // The whole run, from the welcome screen to "END"; ends by throwing ProgramEnd or RunError.
   [[noreturn]] void run_program();
@@ -118,9 +132,8 @@ class ProgramFlow {
   void write_station_result(const StationRecord& station, const StationVelocity& velocity,
                             StationSource source, const RenderedLine* report_line = nullptr);
 
-  // The calling place of the fallible operation last started: where a failure that carries
-  // no location of its own (exhausted memory) is reported.
-  FailureLocation last_location() const { return last_location_; }
+  // The files of the run, under the names given to them so far.
+  const RunFiles& files() const { return files_; }
 
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
@@ -151,7 +164,7 @@ class ProgramFlow {
 
   ProgramServices services_;
   double deg_to_rad_;
-  FailureLocation last_location_ = 0;
+  RunFiles files_;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.
   RenderedLine station_line_pieces_;

@@ -2,9 +2,11 @@
 // dialogue, and turns the way the run ended into the exit status.
 //
 // This is the one place that catches: a failure is reported on the console as its numbered
-// line, the channels are closed (a failure while closing is not reported) and the display is
-// put back. Exit status 0 after a normal end, the break key or the end of piped input at a
-// question; 1 after a failure report, so that a script can tell a failed run from a good one.
+// line, the channels are closed (a failure while closing is not reported), the display is put
+// back, and then the failure is told in plain words on standard error. Exit status 0 after a
+// normal end or the break key; 1 after a failure report, so that a script can tell a failed run
+// from a good one, and also when the answers ended before a question other than the station
+// question, or when standard output refused console text (the run goes on without it).
 #pragma once
 
 #include <optional>
@@ -15,12 +17,15 @@
 #include "platform/character_devices.hpp"
 #include "platform/file_system.hpp"
 #include "platform/key_source.hpp"
+#include "platform/output_sink.hpp"
 #include "platform/screen_rendering.hpp"
 
 namespace velinterp {
 
 inline constexpr int EXIT_STATUS_DONE = 0;
 inline constexpr int EXIT_STATUS_FAILURE_REPORTED = 1;
+inline constexpr int EXIT_STATUS_ANSWERS_ENDED = 1;
+inline constexpr int EXIT_STATUS_CONSOLE_LOST = 1;
 
 // What a run takes from its surroundings beyond the file system, the screen and the keys.
 struct RunSettings {
@@ -36,6 +41,8 @@ struct RunSettings {
   // The file the keys are read from, when they come from a file rather than a terminal: the
   // report may not be opened on it (70).
   std::optional<FileHandle> key_file = {};
+  // Where a failure is told in plain words, one line (standard error); none: nowhere.
+  OutputSink* diagnostics = nullptr;
 };
 
 // One whole run of the dialogue; returns the exit status.

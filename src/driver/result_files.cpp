@@ -1,5 +1,6 @@
 #include "driver/result_files.hpp"
 
+#include "channels/exhausted_memory.hpp"
 #include "output/csv_results.hpp"
 #include "output/geojson_results.hpp"
 #include "output/velo_results.hpp"
@@ -27,24 +28,32 @@ ResultFiles::ResultFiles(ChannelTable& channels, FieldReader& reader, const RunO
 
 void ResultFiles::report_opened(std::string_view report_name) {
   // From here on an output open of the report, or of a result file opened before, fails
-  // with 70 as an open of an input does.
-  channels_.protect_from_output(report_name);
+  // with 70 as an open of an input does. The report's protection is part of the first open.
+  FailureLocation first_open_at = AT_OPEN_MAP;
+  for (const ResultFile& file : files_) {
+    if (file.name) {
+      first_open_at = file.open_at;
+      break;
+    }
+  }
+  fail_at_on_exhausted_memory(first_open_at, [&] { channels_.protect_from_output(report_name); });
   for (const ResultFile& file : files_) {
     if (file.name)
       open_and_begin(file);
   }
   if (map_) {
     map_->open();
-    channels_.protect_from_output(map_->name());
+    fail_at_on_exhausted_memory(AT_OPEN_MAP, [&] { channels_.protect_from_output(map_->name()); });
   }
 }
 
 void ResultFiles::open_and_begin(const ResultFile& file) {
   channels_.open_channel(*file.name, file.channel, ChannelDirection::output, file.open_at);
-  channels_.protect_from_output(*file.name);
+  fail_at_on_exhausted_memory(file.open_at, [&] { channels_.protect_from_output(*file.name); });
   switch (file.format) {
     case Format::csv:
-      write(file, csv_header_row(), file.first_lines_at);
+      write(file, fail_at_on_exhausted_memory(file.first_lines_at, [] { return csv_header_row(); }),
+            file.first_lines_at);
       break;
     case Format::geojson:
       write(file, GEOJSON_START, file.first_lines_at);
@@ -65,17 +74,19 @@ void ResultFiles::station_written(const StationOutcome& outcome) {
     if (!file.name)
       continue;
     text_.clear();
-    switch (file.format) {
-      case Format::csv:
-        append_csv_row(text_, outcome);
-        break;
-      case Format::geojson:
-        append_geojson_feature(text_, outcome, first_station_);
-        break;
-      case Format::velo:
-        append_velo_line(text_, outcome);
-        break;
-    }
+    fail_at_on_exhausted_memory(file.station_at, [&] {
+      switch (file.format) {
+        case Format::csv:
+          append_csv_row(text_, outcome);
+          break;
+        case Format::geojson:
+          append_geojson_feature(text_, outcome, first_station_);
+          break;
+        case Format::velo:
+          append_velo_line(text_, outcome);
+          break;
+      }
+    });
     write(file, text_, file.station_at);
   }
   first_station_ = false;

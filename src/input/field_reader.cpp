@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "channels/exhausted_memory.hpp"
 #include "numeric/number_text.hpp"
 #include "platform/line_end.hpp"
 
@@ -185,12 +186,14 @@ std::string read_plain_text(ItemBytes& in) {
 }  // namespace
 
 std::string FieldReader::read_text_item(ChannelNumber channel, FailureLocation at) {
-  ItemBytes in(channels_, channel, at);
-  start_item(in);
-  if (in.peek() == DOUBLE_QUOTE) {
-    return read_quoted_text(in);
-  }
-  return read_plain_text(in);
+  return fail_at_on_exhausted_memory(at, [&] {
+    ItemBytes in(channels_, channel, at);
+    start_item(in);
+    if (in.peek() == DOUBLE_QUOTE) {
+      return read_quoted_text(in);
+    }
+    return read_plain_text(in);
+  });
 }
 
 double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) {

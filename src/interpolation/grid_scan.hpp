@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "channels/channel_table.hpp"
 #include "channels/grid_source.hpp"
@@ -47,8 +49,15 @@ struct GridKeeping {
 
 class GridScan {
  public:
-  GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {})
-      : source_(channels, GRID_FILE_NAME, GRID_CHANNEL), reader_(reader), keeping_(keeping) {}
+  // grid_name: the grid file, as a user would type its name.
+  GridScan(ChannelTable& channels, FieldReader& reader, GridKeeping keeping = {},
+           std::string grid_name = std::string(GRID_FILE_NAME))
+      : grid_name_(std::move(grid_name)),
+        source_(channels, grid_name_, GRID_CHANNEL),
+        reader_(reader),
+        keeping_(keeping) {}
+  GridScan(const GridScan&) = delete;
+  GridScan& operator=(const GridScan&) = delete;
 
   // The station's latitude as read and its normalised longitude; cos_phi from its angles.
   InterpolatedVelocity interpolate_station(const StationRecord& station,
@@ -81,6 +90,7 @@ class GridScan {
       const StationRecord& station, const StationAngles& angles,
       std::optional<KeptGridNumber> computed_from);
 
+  std::string grid_name_;  // before source_, which holds a view of it
   GridSource source_;
   FieldReader& reader_;
   GridKeeping keeping_;

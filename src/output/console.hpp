@@ -34,6 +34,10 @@ class Console {
   // (report_run_error), without the break check or the fit rule of print_text.
   void begin_failure_message() { rendering_.begin_failure_colours(); }
   void flush() { rendering_.flush(); }
+  // Where a shell's prompt follows the run (see ScreenRendering::end_on_fresh_line).
+  void end_on_fresh_line() { rendering_.end_on_fresh_line(); }
+  // Why standard output dropped console text, the first time; none while it took it all.
+  FileCondition output_refusal() const { return rendering_.output_refusal(); }
   void restore() { rendering_.restore(); }
 
   int row() const { return row_; }

@@ -15,7 +15,8 @@ std::string failure_message(const RunError& error);
 
 // Shows the failure: failure colours, a line end even at the start of a row (so an empty line
 // stands above the message after a typed answer), then the message with no line end after it.
-// No break check: once a failure is being reported, the break key changes nothing.
+// No break check: once a failure is being reported, the break key changes nothing. Takes no
+// memory: the failure may be that memory ran out.
 void report_run_error(Console& console, const RunError& error);
 
 }  // namespace velinterp

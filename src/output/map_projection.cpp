@@ -38,7 +38,11 @@ double MapProjection::longitude_on_map(double longitude) const {
 }
 
 MapPixel MapProjection::project(GeoPoint place) const {
-  const double east_of_west = longitude_on_map(place.longitude) - extent_.west;
+  return project_as_is({place.latitude, longitude_on_map(place.longitude)});
+}
+
+MapPixel MapProjection::project_as_is(GeoPoint place) const {
+  const double east_of_west = place.longitude - extent_.west;
   return {origin_.x + east_of_west * longitude_factor_ * pixels_per_degree_,
           origin_.y + (extent_.north - place.latitude) * pixels_per_degree_};
 }

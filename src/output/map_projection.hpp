@@ -35,6 +35,9 @@ class MapProjection {
   MapProjection(const MapExtent& extent, MapPixel origin, double max_width, double max_height);
 
   MapPixel project(GeoPoint place) const;
+  // The same without moving the longitude by whole turns: for outlines whose longitudes run
+  // on past 180, drawn once more a turn east or west where the map needs them.
+  MapPixel project_as_is(GeoPoint place) const;
   // The longitude moved by whole turns to lie in [west, west + 360).
   double longitude_on_map(double longitude) const;
   bool shows(GeoPoint place) const;

@@ -15,6 +15,8 @@ struct MapColour {
 inline constexpr MapColour MAP_PAPER_COLOUR{255, 255, 255};
 inline constexpr MapColour MAP_SEA_COLOUR{234, 242, 248};
 inline constexpr MapColour MAP_LAND_COLOUR{243, 239, 228};
+// The ground of a map too small for the coastlines: neither land nor sea.
+inline constexpr MapColour MAP_PLAIN_COLOUR{247, 247, 245};
 inline constexpr MapColour MAP_COASTLINE_COLOUR{70, 110, 140};
 inline constexpr MapColour MAP_GRATICULE_COLOUR{196, 208, 218};
 inline constexpr MapColour MAP_FRAME_COLOUR{60, 60, 60};

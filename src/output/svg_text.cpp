@@ -46,8 +46,10 @@ void append_svg_number(std::string& out, double value) {
   double rounded = std::round(value * NUMBER_RESOLUTION) / NUMBER_RESOLUTION;
   if (rounded == 0.0)
     rounded = 0.0;  // no "-0"
-  char digits[32];
-  const auto result = std::to_chars(std::begin(digits), std::end(digits), rounded);
+  // Fixed notation, as every SVG reader takes it; room for the largest double.
+  char digits[400];
+  const auto result =
+      std::to_chars(std::begin(digits), std::end(digits), rounded, std::chars_format::fixed);
   out.append(digits, result.ptr);
 }
 

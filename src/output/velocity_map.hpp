@@ -45,6 +45,8 @@ struct VelocityMapLayout {
   double scale_arrow_mm_per_year = 0.0;  // the round speed of the scale arrow
   double picture_width = 0.0;            // px
   double picture_height = 0.0;           // px
+  double latitude_step = 1.0;            // degrees between graticule lines
+  double longitude_step = 1.0;
 };
 
 VelocityMapLayout layout_velocity_map(const MapContent& content);

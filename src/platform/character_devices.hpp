@@ -26,12 +26,14 @@ enum class PortCondition {
   timed_out,         // the device did not take a byte within the time-out
   receive_overflow,  // received bytes were lost because the receive queue was full
   interrupted,       // a signal ended the wait for a received byte
+  refused,           // the system refused a serial port's write, for the reason in refusal
 };
 
 template <class T>
 struct PortResult {
   T value{};
   PortCondition failure = PortCondition::none;
+  FileCondition refusal = FileCondition::none;  // when failure is refused
   bool ok() const { return failure == PortCondition::none; }
 };
 
@@ -65,7 +67,8 @@ class CharacterDevices {
   virtual PortResult<PortHandle> open_printer(int port) = 0;
   // Serial port 1 to SERIAL_PORT_COUNT, for both directions, set up as asked.
   virtual PortResult<PortHandle> open_serial(int port, const SerialSettings& settings) = 0;
-  // Waits until the device takes the byte.
+  // Waits until the device takes the byte. A printer that refuses it is out of paper (the
+  // system says the device is full) or faulty; a serial port's refusal is the file system's.
   virtual PortResult<Done> send_byte(PortHandle port, std::uint8_t byte) = 0;
   // The state a printer reports: none, out_of_paper or device_fault. A device that reports
   // no state is taken as ready.

@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/break_flag.hpp"
 #include "platform/output_sink.hpp"
 #include "platform/pipe_key_source.hpp"
 #include "platform/plain_rendering.hpp"
+#include "platform/run_signals.hpp"
 #include "platform/terminal_key_source.hpp"
 #include "platform/terminal_rendering.hpp"
 #include "platform/terminal_session.hpp"
@@ -17,19 +16,6 @@
 namespace velinterp {
 
 namespace {
-
-void on_break_signal(int) {
-  request_break();
-}
-
-// Without SA_RESTART, so that a key wait blocked in read returns and sees the request.
-void install_break_signal() {
-  struct sigaction action {};
-  action.sa_handler = on_break_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-}
 
 // A terminal whose type is unknown or "dumb" gets the plain transcript: it may not understand
 // the control sequences.
@@ -49,10 +35,9 @@ std::unique_ptr<ScreenRendering> open_terminal_screen() {
 }  // namespace
 
 ConsolePlatform open_console_platform() {
-  install_break_signal();
-  ConsolePlatform platform;
   // Before any terminal mode or colour changes, so that an end signal puts back whatever has.
-  install_end_signals();
+  install_run_signals();
+  ConsolePlatform platform;
   if (screen_is_capable_terminal())
     platform.screen = open_terminal_screen();
   else

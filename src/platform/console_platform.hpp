@@ -17,7 +17,7 @@ struct ConsolePlatform {
   std::optional<int> key_file;
 };
 
-// Also installs what the break key and the end signals need.
+// Also installs the run's handling of signals (run_signals.hpp).
 ConsolePlatform open_console_platform();
 
 }  // namespace velinterp

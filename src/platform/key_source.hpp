@@ -11,8 +11,9 @@ inline constexpr std::uint8_t KEY_BACKSPACE = 8;
 inline constexpr std::uint8_t KEY_ESC = 27;
 
 struct Key {
-  std::uint8_t code = 0;    // character code (CP437); 0 for a key without one
-  bool left_arrow = false;  // the Left arrow key, which has no character code
+  std::uint8_t code = 0;       // character code (CP437); 0 for a key without one
+  bool left_arrow = false;     // the Left arrow key, which has no character code
+  std::uint8_t scan_code = 0;  // a key without character code: its PC scan code, 0 if unknown
 };
 
 class KeySource {

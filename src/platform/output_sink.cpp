@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/posix_file_system.hpp"
+
 namespace velinterp {
 
 void FileDescriptorSink::write_all(std::string_view bytes) {
@@ -13,6 +15,8 @@ void FileDescriptorSink::write_all(std::string_view bytes) {
       // The break key's signal interrupts a write without restarting it.
       if (errno == EINTR)
         continue;
+      if (refusal_ == FileCondition::none)
+        refusal_ = file_condition_of_errno(errno);
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -34,6 +34,7 @@ class PlainRendering : public ScreenRendering {
   void begin_failure_colours() override {}
   void flush() override;
   void restore() override { flush(); }
+  FileCondition output_refusal() const override { return sink_->refusal(); }
 
  private:
   void flush_when_large();

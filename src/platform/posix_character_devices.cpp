@@ -78,8 +78,20 @@ int open_device(const std::string& path, int access) {
   return fd;
 }
 
+// The program's own terminal (a printer variable naming /dev/tty, say) keeps its interrupt
+// character: raw transfer there must not take the break key away from the user.
+void keep_break_key_on_controlling_terminal(int fd, termios& modes) {
+  if (::tcgetsid(fd) == ::getsid(0))
+    modes.c_lflag |= ISIG;
+}
+
 bool apply_modes(int fd, const termios& modes) {
   return ::tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+bool apply_raw_modes(int fd, termios modes) {
+  keep_break_key_on_controlling_terminal(fd, modes);
+  return apply_modes(fd, modes);
 }
 
 bool set_speed(termios& modes, std::uint32_t rate) {
@@ -216,7 +228,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_printer(int port) {
   if (::tcgetattr(fd, &modes) == 0) {
     saved_modes_[fd] = modes;
     make_raw_transfer(modes);
-    apply_modes(fd, modes);
+    apply_raw_modes(fd, modes);
   }
   return {fd};
 }
@@ -231,7 +243,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
   termios modes{};
   if (::tcgetattr(fd, &modes) == 0) {
     const termios own = modes;
-    if (!set_serial_modes(modes, settings) || !apply_modes(fd, modes)) {
+    if (!set_serial_modes(modes, settings) || !apply_raw_modes(fd, modes)) {
       ::close(fd);
       return port_failure<PortHandle>(PortCondition::unavailable);
     }
@@ -241,6 +253,7 @@ PortResult<PortHandle> PosixCharacterDevices::open_serial(int port,
       ::ioctl(fd, TIOCMBIC, &line);
     }
   }
+  serial_ports_open_.insert(fd);
   // The driver's fault counters, where it keeps them, tell a receive fault after it happened.
   serial_icounter_struct counts{};
   if (::ioctl(fd, TIOCGICOUNT, &counts) == 0)
@@ -255,10 +268,8 @@ PortResult<Done> PosixCharacterDevices::send_byte(PortHandle port, std::uint8_t 
     const ssize_t written = ::write(port, &byte, 1);
     if (written == 1)
       return {};
-    if (written < 0 && errno == ENOSPC)
-      return port_failure<Done>(PortCondition::out_of_paper);
     if (written < 0 && errno != EAGAIN && errno != EINTR)
-      return port_failure<Done>(PortCondition::device_fault);
+      return refused_send(port, errno);
     if (reported_ready)
       pause_briefly();
     const int wait = milliseconds_until(deadline);
@@ -273,6 +284,18 @@ PortResult<Done> PosixCharacterDevices::send_byte(PortHandle port, std::uint8_t 
       return port_failure<Done>(PortCondition::device_fault);
     reported_ready = polled > 0;
   }
+}
+
+// A printer's driver says "no space" when the paper is out; a serial line has no paper, and
+// its refusals mean what they mean for a file.
+PortResult<Done> PosixCharacterDevices::refused_send(PortHandle port, int error_number) const {
+  if (serial_ports_open_.count(port) != 0) {
+    PortResult<Done> refused = port_failure<Done>(PortCondition::refused);
+    refused.refusal = file_condition_of_errno(error_number);
+    return refused;
+  }
+  return port_failure<Done>(error_number == ENOSPC ? PortCondition::out_of_paper
+                                                   : PortCondition::device_fault);
 }
 
 PortCondition PosixCharacterDevices::printer_status(PortHandle port) {
@@ -331,6 +354,7 @@ bool PosixCharacterDevices::receive_queue_empty(PortHandle port) {
 void PosixCharacterDevices::close_port(PortHandle port) {
   end_raw_transfer(port);
   receive_faults_.erase(port);
+  serial_ports_open_.erase(port);
   ::close(port);
 }
 
@@ -353,7 +377,7 @@ void PosixCharacterDevices::begin_raw_transfer(FileHandle handle) {
     return;
   saved_modes_[handle] = modes;
   make_raw_transfer(modes);
-  apply_modes(handle, modes);
+  apply_raw_modes(handle, modes);
 }
 
 void PosixCharacterDevices::end_raw_transfer(FileHandle handle) {

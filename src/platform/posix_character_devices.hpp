@@ -3,11 +3,12 @@
 // Printer and serial ports are the character devices that DevicePaths names: by default
 // /dev/lp0 to /dev/lp2 and /dev/ttyS0 to /dev/ttyS3, each replaceable through the environment
 // variables VELINTERP_LPT1 to VELINTERP_LPT3 and VELINTERP_COM1 to VELINTERP_COM4, which only
-// the program's entry reads. A port that is a terminal is switched to raw transfer, so line
-// ends reach it as sent; a serial port gets the speed, parity, data and stop bits asked for
-// through termios. Every port is opened without blocking and waited on with poll, so that a
-// printer that takes no byte within the send time-out fails instead of hanging the run. A
-// printer's paper and error state, and a serial port's receive faults, are asked of the
+// the program's entry reads; a path that is no character device (a file, a pipe) is no port.
+// A port that is a terminal is switched to raw transfer, so line ends reach it as sent (the
+// program's own terminal keeps its break key); a serial port gets the speed, parity, data and
+// stop bits asked for through termios. Every port is opened without blocking and waited on with
+// poll, so that a printer that takes no byte within the send time-out fails instead of hanging the
+// run. A printer's paper and error state, and a serial port's receive faults, are asked of the
 // device where its driver reports them (a line printer, a serial driver with counters).
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/character_devices.hpp"
@@ -78,11 +80,13 @@ class PosixCharacterDevices final : public CharacterDevices {
     bool check_parity = false;
   };
   PortCondition new_receive_fault(PortHandle port);
+  PortResult<Done> refused_send(PortHandle port, int error_number) const;
 
   DevicePaths paths_;
   std::chrono::milliseconds send_time_out_;
   std::map<int, termios> saved_modes_;           // the modes to put back, per descriptor
   std::map<int, ReceiveFaults> receive_faults_;  // serial ports whose driver counts them
+  std::set<int> serial_ports_open_;
 };
 
 }  // namespace velinterp

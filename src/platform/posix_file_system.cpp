@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,9 @@ FileCondition file_condition_of_errno(int error_number, bool directory_missing) 
       return FileCondition::insufficient_memory;
     case ENOSPC:
     case EDQUOT:
+    // Beyond the file size limit, or a pipe whose reader has gone: nothing more fits.
+    case EFBIG:
+    case EPIPE:
       return FileCondition::disk_full;
     case EIO:
       return FileCondition::general_failure;
@@ -147,6 +151,13 @@ FileResult<OpenedWithStatus> open_with_status(std::string_view name, int flags) 
     return refused<OpenedWithStatus>(FileCondition::access_denied);
   }
   return {opened};
+}
+
+// A terminal that has hung up answers every question about its modes with EIO, where any other
+// device says that it is no terminal (ENOTTY).
+bool is_hung_up_terminal(int fd) {
+  termios modes{};
+  return ::tcgetattr(fd, &modes) != 0 && errno == EIO;
 }
 
 int access_flags(FileAccess access) {
@@ -206,6 +217,9 @@ FileResult<std::size_t> PosixFileSystem::read(FileHandle handle, std::byte* into
   do {
     count = ::read(handle, into, size);
   } while (count < 0 && errno == EINTR);
+  // A terminal line that has hung up reads as its end, as a file's end reads.
+  if (count < 0 && errno == EIO && is_hung_up_terminal(handle))
+    return {0};
   if (count < 0)
     return refused_by_errno<std::size_t>();
   return {static_cast<std::size_t>(count)};

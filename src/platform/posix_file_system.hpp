@@ -19,6 +19,7 @@ class PosixFileSystem final : public FileSystem {
   // call is refused, so a name that exists goes through open_existing.
   FileResult<FileHandle> create(std::string_view name) override;
   FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override;
+  // A terminal that has hung up has no more to read: 0, not an input/output fault.
   FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override;
   // A count below size means the disk took no more (it is full); a write of which nothing
   // was taken reports the condition. Zero bytes on an ordinary file cut it at the position;

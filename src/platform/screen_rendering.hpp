@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/file_system.hpp"
+
 namespace velinterp {
 
 // The size of the screen that the console model keeps and every rendering shows.
@@ -30,10 +32,17 @@ class ScreenRendering {
   virtual void show_cursor_for_typing(bool typing) = 0;
   // The failure message is shown in the terminal's default colours.
   virtual void begin_failure_colours() = 0;
+  // At the end of the run, where a shell's prompt follows: a terminal puts the cursor at the
+  // start of a fresh line when it stands inside a row (after a failure message, which has no
+  // line end, or a break at a question). A transcript stays as the screen shows it.
+  virtual void end_on_fresh_line() {}
   // Everything sent so far reaches the screen.
   virtual void flush() = 0;
   // Colours, cursor and modes as they were before the program started.
   virtual void restore() = 0;
+  // Why standard output dropped what was shown, the first time (a full disk, a pipe whose
+  // reader has gone); none while it took everything.
+  virtual FileCondition output_refusal() const { return FileCondition::none; }
 };
 
 }  // namespace velinterp

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include "platform/break_flag.hpp"
+#include "platform/scan_codes.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/utf8_sequence.hpp"
 
@@ -19,8 +21,12 @@ namespace {
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t DEL = 0x7F;
 
-constexpr Key LEFT_ARROW_KEY{0, true};
+constexpr Key LEFT_ARROW_KEY{0, true, LEFT_ARROW_SCAN_CODE};
 constexpr Key KEY_WITHOUT_CODE{0, false};
+
+Key key_without_code(std::uint8_t scan_code) {
+  return Key{0, false, scan_code};
+}
 
 bool is_final_byte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
@@ -75,7 +81,10 @@ std::optional<Key> TerminalKeyDecoder::escape_key() {
       if (final_byte.status == ByteWait::byte && final_byte.value == 'D') {
         return LEFT_ARROW_KEY;
       }
-      if (final_byte.status == ByteWait::byte && !is_final_byte(final_byte.value)) {
+      if (final_byte.status == ByteWait::byte && is_final_byte(final_byte.value)) {
+        return key_without_code(scan_code_of_sequence({}, final_byte.value));
+      }
+      if (final_byte.status == ByteWait::byte) {
         pushed_back_.push_front(final_byte.value);
       }
       return KEY_WITHOUT_CODE;
@@ -84,12 +93,14 @@ std::optional<Key> TerminalKeyDecoder::escape_key() {
       // Esc pressed twice: the second one starts a key of its own.
       pushed_back_.push_front(ESC);
       return Key{KEY_ESC};
-    default:
+    default: {
       // Alt with a key: the whole character goes, the key has no code.
-      if (!character_key(next.value)) {
+      const std::optional<Key> held = character_key(next.value);
+      if (!held) {
         return std::nullopt;
       }
-      return KEY_WITHOUT_CODE;
+      return key_without_code(scan_code_with_alt(held->code));
+    }
   }
 }
 
@@ -101,9 +112,12 @@ std::optional<Key> TerminalKeyDecoder::control_sequence_key() {
     if (next.status == ByteWait::interrupted) {
       return std::nullopt;
     }
-    return KEY_WITHOUT_CODE;
+    if (next.status != ByteWait::byte) {
+      return KEY_WITHOUT_CODE;
+    }
+    return key_without_code(scan_code_of_console_function_key(next.value));
   }
-  bool has_parameters = false;
+  std::string parameters;
   for (;;) {
     if (next.status == ByteWait::interrupted) {
       return std::nullopt;
@@ -112,13 +126,16 @@ std::optional<Key> TerminalKeyDecoder::control_sequence_key() {
       return KEY_WITHOUT_CODE;  // a sequence cut short is still one key
     }
     if (is_final_byte(next.value)) {
-      return next.value == 'D' && !has_parameters ? LEFT_ARROW_KEY : KEY_WITHOUT_CODE;
+      if (next.value == 'D' && parameters.empty()) {
+        return LEFT_ARROW_KEY;
+      }
+      return key_without_code(scan_code_of_sequence(parameters, next.value));
     }
     if (!is_parameter_byte(next.value)) {
       pushed_back_.push_front(next.value);
       return KEY_WITHOUT_CODE;
     }
-    has_parameters = true;
+    parameters += static_cast<char>(next.value);
     next = take(ESCAPE_SEQUENCE_WAIT_MS);
   }
 }

@@ -44,10 +44,14 @@ void TerminalRendering::set_up_screen() {
   // Erasing fills the cells with the current background, so the whole screen turns blue.
   send(CLEAR_AND_HOME);
   send(HIDE_CURSOR);
+  row_cells_ = 0;
+  cursor_shown_ = false;
+  register_resume();
 }
 
 void TerminalRendering::show_character(std::uint8_t byte) {
   append_cp437_glyph(pending_, byte);
+  ++row_cells_;
   if (pending_.size() >= TERMINAL_RENDERING_BUFFER_LIMIT) {
     flush();
   }
@@ -57,25 +61,54 @@ void TerminalRendering::show_character(std::uint8_t byte) {
 // soon as it is computed, the end of a typed answer before the computation it starts.
 void TerminalRendering::next_row() {
   send(CR_LF);
+  row_cells_ = 0;
   flush();
 }
 
 void TerminalRendering::step_back_and_blank(bool from_row_above) {
   if (from_row_above) {
     send(last_column_of_row_above_blanked());
+    row_cells_ = CONSOLE_COLUMNS - 1;
   } else {
     send(BACKSPACE_BLANK_BACKSPACE);
+    row_cells_ = row_cells_ > 0 ? row_cells_ - 1 : 0;
   }
 }
 
 void TerminalRendering::show_cursor_for_typing(bool typing) {
   send(typing ? SHOW_CURSOR : HIDE_CURSOR);
+  cursor_shown_ = typing;
+  register_resume();
 }
 
 void TerminalRendering::begin_failure_colours() {
   if (colours_) {
     send(SGR_DEFAULT_COLOURS);
   }
+  failure_colours_ = true;
+  register_resume();
+}
+
+// After a stop the terminal shows the colours and the cursor of the moment again.
+void TerminalRendering::register_resume() const {
+  std::string resume;
+  if (colours_) {
+    resume += failure_colours_ ? SGR_DEFAULT_COLOURS : SGR_SCREEN_COLOURS;
+  }
+  resume += cursor_shown_ ? SHOW_CURSOR : HIDE_CURSOR;
+  register_screen_resume(resume);
+}
+
+void TerminalRendering::end_on_fresh_line() {
+  if (row_cells_ == 0)
+    return;
+  // The default colours first: a line end that scrolls fills the new row with the current
+  // background.
+  if (colours_)
+    send(SGR_DEFAULT_COLOURS);
+  send(CR_LF);
+  row_cells_ = 0;
+  flush();
 }
 
 void TerminalRendering::flush() {

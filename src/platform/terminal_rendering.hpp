@@ -49,15 +49,22 @@ class TerminalRendering : public ScreenRendering {
   void show_cursor_for_typing(bool typing) override;
   void begin_failure_colours() override;
   void flush() override;
+  void end_on_fresh_line() override;
   // Also puts the keyboard's modes back, and tells the end signals that the screen is back.
   void restore() override;
+  FileCondition output_refusal() const override { return sink_->refusal(); }
 
  private:
   void send(std::string_view bytes);
+  void register_resume() const;
 
   std::unique_ptr<OutputSink> sink_;
   bool colours_;
   bool restored_ = false;
+  // The cells shown on the cursor's row so far; the cursor is at the start of a row at 0.
+  int row_cells_ = 0;
+  bool failure_colours_ = false;
+  bool cursor_shown_ = true;
   std::string pending_;
 };
 

@@ -12,16 +12,35 @@ namespace velinterp {
 
 namespace {
 
-// What the end-signal handlers need to put the terminal back. Written by the main flow before
-// anything can ask for a restore; sig_atomic_t where a handler may race with the main flow.
+// A sequence of bytes that a signal handler may write while the main flow replaces it: the
+// flow writes the copy not in use and then switches to it.
+struct ScreenSequence {
+  char bytes[2][SCREEN_SEQUENCE_MAX] = {};
+  volatile std::sig_atomic_t length[2] = {0, 0};
+  volatile std::sig_atomic_t current = 0;
+
+  void replace(std::string_view text) noexcept {
+    const int next = 1 - current;
+    const std::size_t size = text.size() < SCREEN_SEQUENCE_MAX ? text.size() : SCREEN_SEQUENCE_MAX;
+    std::memcpy(bytes[next], text.data(), size);
+    length[next] = static_cast<std::sig_atomic_t>(size);
+    current = next;
+  }
+};
+
+// What the signal handlers need to put the terminal back and take it again. Written by the
+// main flow before anything can ask for a restore; sig_atomic_t where a handler may race with
+// the main flow.
 struct SessionState {
   termios saved_keyboard_modes{};
+  termios raw_keyboard_modes{};
   volatile std::sig_atomic_t keyboard_fd = -1;  // -1 while no modes are saved
   volatile std::sig_atomic_t screen_fd = -1;    // -1 while no screen reset is registered
-  char screen_reset[RESET_SEQUENCE_MAX] = {};
-  volatile std::sig_atomic_t screen_reset_length = 0;
+  ScreenSequence screen_reset;
+  ScreenSequence screen_resume;
   volatile std::sig_atomic_t screen_restored = 0;
   volatile std::sig_atomic_t keyboard_restored = 0;
+  volatile std::sig_atomic_t given_back = 0;
   bool exit_hook_installed = false;
 };
 
@@ -41,6 +60,26 @@ void write_all(int fd, const char* bytes, std::size_t length) noexcept {
   }
 }
 
+void write_sequence(int fd, const ScreenSequence& sequence) noexcept {
+  const int current = sequence.current;
+  write_all(fd, sequence.bytes[current], static_cast<std::size_t>(sequence.length[current]));
+}
+
+// A process in the background must not touch the terminal: the shell, in the foreground,
+// owns its modes then.
+bool in_foreground(int fd) noexcept {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground != -1 && foreground == ::getpgrp();
+}
+
+bool screen_in_use() noexcept {
+  return session.screen_fd >= 0 && session.screen_restored == 0;
+}
+
+bool keyboard_in_use() noexcept {
+  return session.keyboard_fd >= 0 && session.keyboard_restored == 0;
+}
+
 void restore_at_exit() {
   restore_terminal();
 }
@@ -52,37 +91,7 @@ void install_exit_hook() {
   }
 }
 
-void on_end_signal(int signal_number) {
-  const int saved_errno = errno;
-  restore_terminal();
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, nullptr);
-  sigset_t this_signal;
-  sigemptyset(&this_signal);
-  sigaddset(&this_signal, signal_number);
-  // The signal is blocked while its handler runs; unblocking delivers the raised one at once.
-  ::raise(signal_number);
-  sigprocmask(SIG_UNBLOCK, &this_signal, nullptr);
-  errno = saved_errno;
-}
-
-void install_handler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked wait must return when the signal comes
-  sigaction(signal_number, &action, nullptr);
-}
-
 }  // namespace
-
-void install_end_signals() {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    install_handler(signal_number, on_end_signal);
-  }
-}
 
 void enter_raw_keyboard_mode(int fd) {
   termios modes{};
@@ -90,8 +99,6 @@ void enter_raw_keyboard_mode(int fd) {
     return;
   }
   session.saved_keyboard_modes = modes;
-  session.keyboard_fd = fd;
-  install_exit_hook();
 
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   // The break key must not throw away output already sent, nor keys the break path discards
@@ -102,22 +109,26 @@ void enter_raw_keyboard_mode(int fd) {
   modes.c_cc[VTIME] = 0;
   modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  session.raw_keyboard_modes = modes;
+  session.keyboard_fd = fd;
+  install_exit_hook();
   ::tcsetattr(fd, TCSANOW, &modes);
 }
 
 void register_screen_reset(int fd, std::string_view bytes) {
-  const std::size_t length = bytes.size() < RESET_SEQUENCE_MAX ? bytes.size() : RESET_SEQUENCE_MAX;
-  session.screen_reset_length = 0;
-  std::memcpy(session.screen_reset, bytes.data(), length);
-  session.screen_reset_length = static_cast<std::sig_atomic_t>(length);
+  session.screen_reset.replace(bytes);
   session.screen_fd = fd;
   install_exit_hook();
+}
+
+void register_screen_resume(std::string_view bytes) noexcept {
+  session.screen_resume.replace(bytes);
 }
 
 // A handler that interrupts a restore in progress does it again, which is harmless; the flags
 // only keep the normal paths from sending the reset twice.
 void restore_keyboard_modes() noexcept {
-  if (session.keyboard_fd >= 0 && session.keyboard_restored == 0) {
+  if (keyboard_in_use()) {
     ::tcsetattr(session.keyboard_fd, TCSANOW, &session.saved_keyboard_modes);
     session.keyboard_restored = 1;
   }
@@ -128,12 +139,34 @@ void forget_screen_reset() noexcept {
 }
 
 void restore_terminal() noexcept {
-  if (session.screen_fd >= 0 && session.screen_restored == 0) {
-    write_all(session.screen_fd, session.screen_reset,
-              static_cast<std::size_t>(session.screen_reset_length));
+  if (screen_in_use()) {
+    write_sequence(session.screen_fd, session.screen_reset);
     session.screen_restored = 1;
   }
   restore_keyboard_modes();
+}
+
+void give_back_terminal() noexcept {
+  if (screen_in_use() && in_foreground(session.screen_fd)) {
+    write_sequence(session.screen_fd, session.screen_reset);
+  }
+  if (keyboard_in_use() && in_foreground(session.keyboard_fd)) {
+    ::tcsetattr(session.keyboard_fd, TCSANOW, &session.saved_keyboard_modes);
+  }
+  session.given_back = 1;
+}
+
+void take_back_terminal(bool only_if_given_back) noexcept {
+  if (only_if_given_back && session.given_back == 0) {
+    return;
+  }
+  session.given_back = 0;
+  if (keyboard_in_use() && in_foreground(session.keyboard_fd)) {
+    ::tcsetattr(session.keyboard_fd, TCSANOW, &session.raw_keyboard_modes);
+  }
+  if (screen_in_use() && in_foreground(session.screen_fd)) {
+    write_sequence(session.screen_fd, session.screen_resume);
+  }
 }
 
 }  // namespace velinterp

@@ -178,8 +178,9 @@ TEST_F(DeviceChannels, OutputDevicesRefuseReadsAndTheEndOfInputQuestion) {
 }
 
 TEST_F(DeviceChannels, TheKeyboardGivesKeystrokesWithoutEchoAndAnswersNoEndOfInput) {
+  const Key up_arrow{0, false, 0x48};
   ScriptedKeySource typed({Key{'H', false}, Key{'i', false}, test_support::left_arrow_key(),
-                           test_support::key_without_code(), Key{KEY_ENTER, false}});
+                           up_arrow, test_support::key_without_code(), Key{KEY_ENTER, false}});
   ChannelTable keyboard{files, DeviceAccess{&screen, &typed, &devices}};
   keyboard.open_channel("KYBD:", CHANNEL, INPUT, AT);
   std::string bytes;
@@ -190,7 +191,7 @@ TEST_F(DeviceChannels, TheKeyboardGivesKeystrokesWithoutEchoAndAnswersNoEndOfInp
     keyboard.advance_channel_byte(CHANNEL);
   }
   // A key without character code gives 0, then its scan code (unknown ones 0 as well).
-  EXPECT_EQ(bytes, std::string("Hi\0\x4b\0\0\r", 7));
+  EXPECT_EQ(bytes, std::string("Hi\0\x4b\0\x48\0\0\r", 9));
   EXPECT_EQ(screen.shown, "");
   EXPECT_EQ(failure_of([&] { keyboard.channel_has_input(CHANNEL, AT); }), 54);
   EXPECT_EQ(failure_of([&] { keyboard.write_channel_bytes(CHANNEL, "x", AT); }), 54);

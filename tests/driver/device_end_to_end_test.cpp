@@ -248,6 +248,45 @@ TEST_F(DeviceRun, PortVariablesNamingAnythingButACharacterDeviceFailAtTheOpen) {
   }
 }
 
+// A device that says it is full (/dev/full) as the port: for a printer that means out of
+// paper (27), for a serial line what it means for a file, a full disk (61).
+TEST_F(DeviceRun, AFullDeviceIsAPrinterOutOfPaperAndASerialLineWithAFullDisk) {
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full here";
+  const OpenCase CASES[] = {
+      {"stations.txt\nLPT1:\n", {{"VELINTERP_LPT1", "/dev/full"}}, error_line(27, 781)},
+      {"stations.txt\nCOM3:\n", {{"VELINTERP_COM3", "/dev/full"}}, error_line(61, 781)},
+  };
+  for (const OpenCase& c : CASES) {
+    const ProgramRun result = run(c.input, c.environment);
+    EXPECT_EQ(result.exit_status, 1) << c.input;
+    EXPECT_TRUE(result.out.ends_with(c.error)) << result.out;
+  }
+}
+
+// A terminal line read as the coordinates file that hangs up after the last station: its end
+// is the end of the stations, as the end of a file is.
+TEST_F(DeviceRun, ATerminalLineThatHangsUpEndsTheStations) {
+  PtyPair terminal;
+  terminal.make_raw();
+  terminal.type(HEADING + "\r\nORIGIN, 0, 0\r\n");
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.input = terminal.slave_path() + "\nreport.txt\n";
+  // The line hangs up once the program has read all that was typed (a hang-up drops what
+  // is still unread), which the station's line in the report shows.
+  settings.kill_when = [&] {
+    if (std::filesystem::exists(dir / "report.txt") &&
+        dir.read_file("report.txt").find("\r\nORIGIN ") != std::string::npos)
+      terminal.hang_up();
+    return false;
+  };
+  settings.time_limit = std::chrono::seconds(30);
+  const ProgramRun result = test_support::run_built_program(settings);
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_TRUE(result.out.ends_with("END\n")) << result.out;
+}
+
 TEST_F(DeviceRun, CharacterDevicesNamedByPathAreStreams) {
   // Written through, and nothing stored.
   const ProgramRun to_null = run("stations.txt\n/dev/null\n");

@@ -16,6 +16,7 @@
 #include "driver/program_run.hpp"
 #include "platform/posix_file_system.hpp"
 #include "support/faulty_file_system.hpp"
+#include "support/forwarding_file_system.hpp"
 #include "support/program_runner.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
@@ -154,10 +155,10 @@ TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation)
 // ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
 
 // Passes every call on, and changes the grid file just before chosen opens of it.
-class GridChangingFileSystem final : public FileSystem {
+class GridChangingFileSystem final : public test_support::ForwardingFileSystem {
  public:
   GridChangingFileSystem(FileSystem& wrapped, std::function<void()> change, int changing_open)
-      : wrapped_(wrapped) {
+      : ForwardingFileSystem(wrapped) {
     add_change(changing_open, std::move(change));
   }
   // One more change, before the open numbered changing_open (1 for the first; 0: never).
@@ -167,31 +168,12 @@ class GridChangingFileSystem final : public FileSystem {
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
     before_open(name);
-    return wrapped_.open_existing(name, access);
+    return ForwardingFileSystem::open_existing(name, access);
   }
   FileResult<OpenedFile> open_existing_described(std::string_view name,
                                                  FileAccess access) override {
     before_open(name);
-    return wrapped_.open_existing_described(name, access);
-  }
-  FileResult<FileHandle> create(std::string_view name) override { return wrapped_.create(name); }
-  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
-    return wrapped_.set_position(handle, offset);
-  }
-  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
-    return wrapped_.read(handle, into, size);
-  }
-  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
-                                std::size_t size) override {
-    return wrapped_.write(handle, from, size);
-  }
-  FileResult<Done> close(FileHandle handle) override { return wrapped_.close(handle); }
-  bool is_character_device(FileHandle handle) override {
-    return wrapped_.is_character_device(handle);
-  }
-  FileResult<FileStamp> stamp(FileHandle handle) override { return wrapped_.stamp(handle); }
-  FileResult<FileStamp> stamp_of_name(std::string_view name) override {
-    return wrapped_.stamp_of_name(name);
+    return ForwardingFileSystem::open_existing_described(name, access);
   }
 
  private:
@@ -205,7 +187,6 @@ class GridChangingFileSystem final : public FileSystem {
     }
   }
 
-  FileSystem& wrapped_;
   std::vector<std::pair<int, std::function<void()>>> changes_;
   int grid_opens_ = 0;
 };

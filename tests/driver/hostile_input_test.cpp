@@ -101,7 +101,11 @@ TEST_F(HostileInput, BinaryGarbageInEitherFileEndsCleanly) {
         dir.write_file("stations.txt", ONE_STATION);
         dir.write_file(c.garbage_file, garbage(256 * 1024, seed, end_byte));
         const ProgramRun result = run("stations.txt\rreport.txt\r");
-        EXPECT_TRUE(result.err.empty()) << result.err;
+        // Standard error holds nothing but the one line that tells a failure in words.
+        EXPECT_TRUE(result.exit_status == 0 ? result.err.empty()
+                                            : result.err.starts_with("velinterp: ") &&
+                                                  result.err.find('\n') == result.err.size() - 1)
+            << result.err;
         EXPECT_LT(result.peak_memory_kib, baseline + MEMORY_ALLOWANCE_KIB);
         const std::string report = dir.read_file("report.txt");
         // A read failure comes between report lines: the report ends with a whole line.

@@ -126,6 +126,103 @@ TEST_F(ProgramRunOnDisk, FailureWhileClosingAtTheEndIsNotReported) {
   EXPECT_EQ(transcript.substr(transcript.size() - 4), "END\n");
 }
 
+// Standard error as a test sees it: the lines, and whether the screen was put back before.
+class RecordingDiagnostics final : public OutputSink {
+ public:
+  explicit RecordingDiagnostics(const RecordingRendering& screen) : screen_(screen) {}
+  void write_all(std::string_view bytes) override {
+    text += bytes;
+    after_screen_restored = screen_.restored();
+  }
+  std::string text;
+  bool after_screen_restored = false;
+
+ private:
+  const RecordingRendering& screen_;
+};
+
+struct FaultWordsCase {
+  const char* what;
+  FaultPlan plan;
+  std::string words;
+};
+
+// Failures that only a failing disk gives, told in words once the screen is back.
+TEST_F(ProgramRunOnDisk, AFailureIsToldInWordsAfterTheScreenIsPutBack) {
+  dir.write_file("stations.txt", "Stations\r\nORIGIN, 0, 0\r\n");
+  FaultPlan full_disk;
+  full_disk.disk_capacity = 440;  // the header block is 436 bytes
+  FaultPlan open_refused;
+  // The coordinates file, the report's name looked up, then the grid for line 6.
+  open_refused.open = {3, FileCondition::too_many_open_files};
+  FaultPlan read_fault;
+  read_fault.read = {3, FileCondition::general_failure};  // coordinates, grid header, grid scan
+  FaultPlan close_fault;
+  close_fault.close = {1, FileCondition::general_failure};  // the grid after line 6
+  const FaultWordsCase cases[] = {
+      {"full disk", full_disk,
+       "velinterp: cannot write the report file \"report.txt\": the disk is full (error 61 at "
+       "2137)\n"},
+      {"open refused", open_refused,
+       "velinterp: cannot open the grid file \"velogrid.txt\": too many files are open (error 67 "
+       "at 976)\n"},
+      {"read fault", read_fault,
+       "velinterp: cannot open the grid file \"velogrid.txt\": input/output error (error 57 "
+       "at 1542)\n"},
+      {"close fault", close_fault,
+       "velinterp: cannot close the grid file \"velogrid.txt\": input/output error (error 57 at "
+       "1033)\n"},
+  };
+  for (const FaultWordsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "report.txt");
+    RecordingRendering run_screen;
+    RecordingDiagnostics diagnostics(run_screen);
+    test_support::FaultyFileSystem files(disk, c.plan);
+    ScriptedKeySource keys("stations.txt\rreport.txt\r");
+    RunSettings settings;
+    settings.diagnostics = &diagnostics;
+    EXPECT_EQ(run_velinterp(files, run_screen, keys, settings), 1);
+    EXPECT_EQ(diagnostics.text, c.words);
+    EXPECT_TRUE(diagnostics.after_screen_restored);
+  }
+}
+
+// Standard output that refuses the console's text (a full disk, a pipe whose reader has gone):
+// a report sent to the screen fails at once as one sent to CONS: does, at the place of its
+// first line; the console itself goes on without being seen, and the run ends with status 1
+// and a line on standard error.
+TEST_F(ProgramRunOnDisk, ConsoleTextThatStandardOutputRefusesIsNotLostInSilence) {
+  struct StringSink final : OutputSink {
+    void write_all(std::string_view bytes) override { text += bytes; }
+    std::string text;
+  };
+  const std::string console_lost =
+      "velinterp: standard output refused the console's text (error 61); the run went on "
+      "without showing it\n";
+  struct Case {
+    const char* answers;
+    const char* console_end;
+  };
+  const Case CASES[] = {
+      {"k\rSCRN:\rHeading\rEND\r", "\nError 61 at pgm-ctr: 781"},
+      {"k\rreport.txt\rHeading\rEND\r", "END\n"},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.answers);
+    RecordingRendering refusing;
+    refusing.refuse_output(FileCondition::disk_full);
+    ScriptedKeySource keys(c.answers);
+    StringSink standard_error;
+    RunSettings settings;
+    settings.diagnostics = &standard_error;
+    EXPECT_EQ(run_velinterp(disk, refusing, keys, settings), 1);
+    EXPECT_TRUE(refusing.transcript().ends_with(c.console_end)) << refusing.transcript();
+    EXPECT_TRUE(standard_error.text.ends_with(console_lost)) << standard_error.text;
+  }
+  EXPECT_NE(dir.read_file("report.txt").find("Heading\r\n"), std::string::npos);
+}
+
 TEST_F(ProgramRunOnDisk, FullDiskStopsTheStationLineWhereItStands) {
   const std::string header_and_first_piece =
       "Interpolated Station Velocities From 1 Degree * 1 Degree Velocity Field Grid\r\n"

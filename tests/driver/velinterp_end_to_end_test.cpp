@@ -347,7 +347,9 @@ TEST(VelinterpFailure, ReportNameOfTheGridFileIsRefusedAndTheGridKept) {
 }
 
 // The end of piped input: at the station question it stands for END; at any other question
-// it ends the program as the break key does: no message, no END, status 0.
+// it ends the program quietly on the console, as the break key does (no message, no END), but
+// with status 1 and a line on standard error that names the question: too few answers are a
+// fault of the script.
 TEST_F(VelinterpRun, EndOfInputAtTheStationQuestionFinishesNormally) {
   dir.write_file("velogrid.txt", test_grid());
 
@@ -366,20 +368,33 @@ TEST_F(VelinterpRun, EndOfInputAtOtherQuestionsEndsWithoutEnd) {
   struct Case {
     std::string input;
     std::string transcript_after_welcome;
+    std::string question;  // as standard error names it
   };
   const Case cases[] = {
-      {"", answered(SOURCE_PROMPT, "")},
-      {"stations.txt\n", answered(SOURCE_PROMPT, "stations.txt") + answered(REPORT_PROMPT, "")},
+      {"", answered(SOURCE_PROMPT, ""),
+       "Enter coordinates file name for interpolation or k for keyboard:"},
+      {"stations.txt\n", answered(SOURCE_PROMPT, "stations.txt") + answered(REPORT_PROMPT, ""),
+       "Enter file name for output of the interpolated point velocities:"},
       {"n\n",
        answered(SOURCE_PROMPT, "n") +
-           answered("- File name 'n' stops the program without any computation, o.k.? ", "")},
+           answered("- File name 'n' stops the program without any computation, o.k.? ", ""),
+       "- File name 'n' stops the program without any computation, o.k."},
+      {"k\nkeyed.txt\n",
+       answered(SOURCE_PROMPT, "k") + answered(REPORT_PROMPT, "keyed.txt") +
+           answered("Enter heading text: ", ""),
+       "Enter heading text:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     const ProgramRun result = run(c.input);
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, welcome_transcript() + c.transcript_after_welcome);
+    EXPECT_EQ(result.err,
+              "velinterp: the input ended before the answer to \"" + c.question + "\"\n");
   }
+  // The report of the keyboard run holds what was written before the heading question.
+  EXPECT_TRUE(dir.read_file("keyed.txt").ends_with("[m/a]\r\n\r\n"));
+  std::filesystem::remove(dir / "keyed.txt");
   EXPECT_EQ(files_in_directory(), (std::set<std::string>{"stations.txt", "velogrid.txt"}));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/posix_file_system.hpp"
+#include "support/forwarding_file_system.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velinterp::test_support {
@@ -171,6 +172,59 @@ TEST_F(FaultyFileSystemTest, StampsCanBeRefused) {
   faulty.close(handle);
   EXPECT_EQ(faulty.counts().stamps, 2u);
   EXPECT_EQ(faulty.counts().stamps_of_names, 2u);
+}
+
+// Tells which of the two opens of an existing file reached it.
+class OpenRecordingFileSystem final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  int plain_opens = 0;
+  int described_opens = 0;
+
+  FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
+    ++plain_opens;
+    return ForwardingFileSystem::open_existing(name, access);
+  }
+  FileResult<OpenedFile> open_existing_described(std::string_view name,
+                                                 FileAccess access) override {
+    ++described_opens;
+    return ForwardingFileSystem::open_existing_described(name, access);
+  }
+};
+
+// The channels open their inputs with open_existing_described, which the POSIX file system
+// answers with one call of its own: the faults reach that call, not a stand-in made of others.
+TEST(FaultyDescribedOpen, IsTheWrappedSystemsOwnOpenRefusedAndStampedByThePlan) {
+  TempDir dir;
+  dir.write_file("in.txt", "abc");
+  const std::string name = (dir / "in.txt").string();
+  PosixFileSystem disk;
+  OpenRecordingFileSystem recording(disk);
+  FaultPlan plan;
+  plan.open = {1, FileCondition::too_many_open_files};
+  plan.stamp = {1, FileCondition::general_failure};
+  FaultyFileSystem faulty(recording, plan);
+
+  EXPECT_EQ(faulty.open_existing_described(name, FileAccess::read_only).failure,
+            FileCondition::too_many_open_files);
+  EXPECT_EQ(recording.described_opens, 0);
+
+  const auto unstamped = faulty.open_existing_described(name, FileAccess::read_only);
+  ASSERT_TRUE(unstamped.ok());
+  EXPECT_FALSE(unstamped.value.stamp.has_value());
+  EXPECT_FALSE(unstamped.value.character_device);
+  const auto stamped = faulty.open_existing_described(name, FileAccess::read_only);
+  ASSERT_TRUE(stamped.ok());
+  ASSERT_TRUE(stamped.value.stamp.has_value());
+  EXPECT_EQ(stamped.value.stamp->size, 3u);
+
+  EXPECT_EQ(recording.described_opens, 2);
+  EXPECT_EQ(recording.plain_opens, 0);
+  EXPECT_EQ(faulty.counts().opens, 3u);
+  EXPECT_EQ(faulty.counts().stamps, 2u);
+  faulty.close(unstamped.value.handle);
+  faulty.close(stamped.value.handle);
 }
 
 }  // namespace

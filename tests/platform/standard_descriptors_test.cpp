@@ -43,5 +43,18 @@ TEST(StandardDescriptors, AClosedOutputOrErrorKeepsTheReportToItself) {
   }
 }
 
+// A closed standard input reads as empty: the answers end at the first question.
+TEST(StandardDescriptors, AClosedInputEndsTheAnswersAtOnce) {
+  TempDir dir;
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.closed_descriptors = {0};
+  const ProgramRun result = test_support::run_built_program(settings);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_NE(result.err.find("the input ended before the answer to \"Enter coordinates file"),
+            std::string::npos)
+      << result.err;
+}
+
 }  // namespace
 }  // namespace velinterp

@@ -123,6 +123,67 @@ TEST(TerminalKeyDecoderTest, Utf8CharactersBecomeTheirCodePageByte) {
   }
 }
 
+// The PC scan code that a key without character code carries, for the keyboard device.
+struct ScanCodeCase {
+  std::string_view what;
+  std::string_view script;
+  std::uint8_t scan_code;
+};
+
+const ScanCodeCase SCAN_CODE_CASES[] = {
+    {"Up", "\x1b[A", 0x48},
+    {"Up, application mode", "\x1bOA", 0x48},
+    {"Down", "\x1b[B", 0x50},
+    {"Right", "\x1b[C", 0x4D},
+    {"Left", "\x1b[D", 0x4B},
+    {"Home", "\x1b[H", 0x47},
+    {"Home, numbered", "\x1b[1~", 0x47},
+    {"End", "\x1bOF", 0x4F},
+    {"End, numbered", "\x1b[4~", 0x4F},
+    {"Insert", "\x1b[2~", 0x52},
+    {"Delete", "\x1b[3~", 0x53},
+    {"Page Up", "\x1b[5~", 0x49},
+    {"Page Down", "\x1b[6~", 0x51},
+    {"F1", "\x1bOP", 0x3B},
+    {"F1, numbered", "\x1b[11~", 0x3B},
+    {"F1 on the Linux console", "\x1b[[A", 0x3B},
+    {"F4", "\x1bOS", 0x3E},
+    {"F5", "\x1b[15~", 0x3F},
+    {"F6", "\x1b[17~", 0x40},
+    {"F10", "\x1b[21~", 0x44},
+    {"F11", "\x1b[23~", 0x85},
+    {"F12", "\x1b[24~", 0x86},
+    {"Shift+F1", "\x1b[1;2P", 0x54},
+    {"Ctrl+F1", "\x1b[1;5P", 0x5E},
+    {"Alt+F1", "\x1b[1;3P", 0x68},
+    {"Ctrl+F12", "\x1b[24;5~", 0x8A},
+    {"Ctrl+Left", "\x1b[1;5D", 0x73},
+    {"Ctrl+Right", "\x1b[1;5C", 0x74},
+    {"Shift+Up is Up", "\x1b[1;2A", 0x48},
+    {"Alt+Up", "\x1b[1;3A", 0x98},
+    {"Ctrl+Page Up", "\x1b[5;5~", 0x84},
+    {"Alt with a letter", "\x1bx", 0x2D},
+    {"Alt with a capital", "\x1bQ", 0x10},
+    {"Alt with a digit",
+     "\x1b"
+     "0",
+     0x81},
+    {"Alt with a sign", "\x1b+", 0},
+    {"a sequence that names no key", "\x1b[99~", 0},
+    {"a sequence cut short", "\x1b[1|", 0},
+};
+
+TEST(TerminalKeyDecoderTest, KeysWithoutCharacterCodeCarryTheirScanCode) {
+  for (const ScanCodeCase& c : SCAN_CODE_CASES) {
+    ScriptedBytes bytes(c.script);
+    TerminalKeyDecoder decoder(bytes);
+    const std::optional<Key> key = decoder.next_key();
+    ASSERT_TRUE(key.has_value()) << c.what;
+    EXPECT_EQ(key->code, 0) << c.what;
+    EXPECT_EQ(key->scan_code, c.scan_code) << c.what;
+  }
+}
+
 TEST(TerminalKeyDecoderTest, AnInterruptedWaitEndsWithNoKeyWhereverItComes) {
   for (const std::string_view script : {"!a", "\x1b!a", "\x1b[1!a", "\x1bO!a", "\xc3!a"}) {
     ScriptedBytes bytes(script);

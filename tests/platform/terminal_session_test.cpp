@@ -36,6 +36,7 @@ constexpr std::string_view SECOND_QUESTION =
 constexpr std::string_view HEADING_QUESTION = "Enter heading text: ";
 constexpr std::string_view STATION_QUESTION = "Enter station, phi lambda (stop with station=END): ";
 constexpr std::string_view SCREEN_RESET = "\x1b[0m\x1b[?25h";
+constexpr std::string_view SHOW_CURSOR_SEQUENCE = "\x1b[?25h";
 
 constexpr std::string_view SMALL_GRID =
     "Test grid\r\n47, 8, 0.0166, 0.0194\r\n47, 9, 0.0166, 0.0196\r\n48, 8, 0.0164, 0.0193\r\n";
@@ -77,7 +78,14 @@ int row_showing(const VtScreen& screen, std::string_view start, int rows = 25) {
 // Modes, colours and cursor as before the program; the status is the wait status.
 void expect_terminal_put_back(PtyProgram& program) {
   EXPECT_TRUE(test_support::same_terminal_modes(program.modes_now(), program.modes_before()));
-  EXPECT_TRUE(program.output().ends_with(SCREEN_RESET));
+  // The screen reset comes last, followed at most by standard error's line in words.
+  const std::string& output = program.output();
+  const std::size_t reset = output.rfind(SCREEN_RESET);
+  ASSERT_NE(reset, std::string::npos);
+  const std::string after_reset = output.substr(reset + SCREEN_RESET.size());
+  EXPECT_TRUE(after_reset.empty() ||
+              (after_reset.starts_with("velinterp: ") && after_reset.ends_with("\n")))
+      << after_reset;
   const VtScreen screen = screen_after(program);
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.foreground(), DEFAULT_COLOUR);
@@ -222,20 +230,25 @@ TEST_F(TerminalSessionTest, ALineTakesAt255CharactersAndAFailureShowsInDefaultCo
 
   // The question's row, then three full rows ending in the "c"; the wrap after column 80 and
   // the line end of Enter leave two empty rows; the failure's own line end comes before the
-  // message, which has no line end after it.
+  // message, which has no line end after it: the end of the run puts the cursor on a fresh
+  // row below it, where standard error's line in words follows.
   const VtScreen screen = screen_after(program);
+  const int message = row_showing(screen, "Error 53 at pgm-ctr: 719");
+  ASSERT_GT(message, 4);
   const int on_first_row = 80 - static_cast<int>(FIRST_QUESTION.size());
-  EXPECT_EQ(screen.row_text(19), std::string(FIRST_QUESTION) + std::string(on_first_row, 'a'));
-  EXPECT_EQ(screen.row_text(20), std::string(80, 'a'));
-  EXPECT_EQ(screen.row_text(21), std::string(80, 'a'));
-  EXPECT_EQ(screen.row_text(22), std::string(79, 'a') + "c");
-  EXPECT_EQ(screen.row_text(23), "");
-  EXPECT_EQ(screen.row_text(24), "");
-  EXPECT_EQ(screen.row_text(25), "Error 53 at pgm-ctr: 719");
-  EXPECT_EQ(screen.cursor_column(), 25);
-  EXPECT_EQ(screen.cell(25, 1).foreground, DEFAULT_COLOUR);
-  EXPECT_EQ(screen.cell(25, 1).background, DEFAULT_COLOUR);
-  EXPECT_EQ(screen.cell(22, 1).background, BLUE);
+  EXPECT_EQ(screen.row_text(message - 6),
+            std::string(FIRST_QUESTION) + std::string(on_first_row, 'a'));
+  EXPECT_EQ(screen.row_text(message - 5), std::string(80, 'a'));
+  EXPECT_EQ(screen.row_text(message - 4), std::string(80, 'a'));
+  EXPECT_EQ(screen.row_text(message - 3), std::string(79, 'a') + "c");
+  EXPECT_EQ(screen.row_text(message - 2), "");
+  EXPECT_EQ(screen.row_text(message - 1), "");
+  EXPECT_EQ(screen.row_text(message), "Error 53 at pgm-ctr: 719");
+  EXPECT_TRUE(screen.row_text(message + 1).starts_with("velinterp: cannot open the coordinates"));
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cell(message, 1).foreground, DEFAULT_COLOUR);
+  EXPECT_EQ(screen.cell(message, 1).background, DEFAULT_COLOUR);
+  EXPECT_EQ(screen.cell(message - 3, 1).background, BLUE);
   expect_terminal_put_back(program);
 }
 
@@ -253,7 +266,9 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAtOnceWithNoMessage) {
   EXPECT_EQ(screen.row_text(row), std::string(STATION_QUESTION) + "ST");
   EXPECT_EQ(row_showing(screen, "END"), 0);
   EXPECT_EQ(row_showing(screen, "Error"), 0);
-  EXPECT_EQ(screen.cursor_row(), row);
+  // The shell's prompt will start on a fresh row.
+  EXPECT_EQ(screen.cursor_row(), row + 1);
+  EXPECT_EQ(screen.cursor_column(), 1);
   // The report holds its header block, everything written before the break.
   const std::string report = dir.read_file("out.txt");
   EXPECT_TRUE(report.starts_with("Interpolated Station Velocities"));
@@ -346,8 +361,48 @@ TEST_F(TerminalSessionTest, CtrlCEndsTheWaitInTheOpenOfAFifo) {
   }
 }
 
+// The keyboard device read as the coordinates file: a key without character code is the byte
+// 0 and then its scan code, here in the heading that the report shows.
+TEST_F(TerminalSessionTest, TheKeyboardDeviceGivesZeroAndTheScanCodeOfAKeyWithoutCode) {
+  PtyProgram program(dir.path());
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("KYBD:\r");
+  ASSERT_TRUE(program.wait_for_output(SECOND_QUESTION));
+  program.type("out.txt\r");
+  // Up, F1, Left arrow, Delete, then the end of the heading: CR LF, as in a file.
+  program.type("\x1b[A\x1bOP\x1b[D\x1b[3~\r\n");
+  EXPECT_TRUE(WIFEXITED(program.wait_for_exit()));
+  const std::string report = dir.read_file("out.txt");
+  EXPECT_NE(report.find(std::string("\r\n\r\n\0\x48\0\x3b\0\x4b\0\x53\r\n", 14)),
+            std::string::npos);
+  expect_terminal_put_back(program);
+}
+
+// The printer is the program's own terminal: the report goes there, and Ctrl+C still ends the
+// program at the next question.
+TEST_F(TerminalSessionTest, APrinterOnTheControllingTerminalKeepsTheBreakKey) {
+  PtyOptions options;
+  options.environment = {{"VELINTERP_LPT1", "/dev/tty"}};
+  PtyProgram program(dir.path(), options);
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("k\rLPT1:\r");
+  ASSERT_TRUE(program.wait_for_output(HEADING_QUESTION));
+  EXPECT_NE(program.modes_now().c_lflag & ISIG, 0u);
+  program.type("\x03");
+  const std::optional<int> status = program.exit_status_within(std::chrono::milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "Ctrl+C did not end the program";
+  EXPECT_TRUE(ended_normally(*status));
+  EXPECT_NE(program.output().find("Interpolated Station Velocities"), std::string::npos);
+  expect_terminal_put_back(program);
+}
+
+// Every signal that ends the program, not only the usual ones.
 TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSignal) {
-  for (const int signal_number : {SIGTERM, SIGHUP}) {
+  // (The faults a sanitizer's runtime handles itself, SIGSEGV, SIGBUS and SIGFPE, are not
+  // sent: that runtime keeps them.)
+  for (const int signal_number :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+        SIGABRT, SIGILL, SIGTRAP, SIGSYS, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
     PtyProgram program(dir.path());
     ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
@@ -359,6 +414,80 @@ TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSig
     EXPECT_EQ(WTERMSIG(status), signal_number);
     expect_terminal_put_back(program);
   }
+}
+
+// A typed answer, signals that must not end the run, then the rest of the dialogue: the run
+// ends normally with the whole report and the terminal put back.
+void expect_run_survives(PtyProgram& program, const TempDir& dir,
+                         std::initializer_list<int> signals) {
+  ASSERT_TRUE(program.wait_for_output(FIRST_QUESTION));
+  program.type("k\rout.txt\rHeading\r");
+  ASSERT_TRUE(program.wait_for_output(STATION_QUESTION));
+  for (const int signal_number : signals) {
+    program.send_signal(signal_number);
+  }
+  program.type("STA1, 47.2, 8.3\r");
+  ASSERT_TRUE(program.wait_for_output(STATION_QUESTION, program.output().size()));
+  program.type("END\r");
+  EXPECT_TRUE(ended_normally(program.wait_for_exit()));
+  EXPECT_NE(dir.read_file("out.txt").find("\r\nSTA1 "), std::string::npos);
+  expect_terminal_put_back(program);
+}
+
+// SIGPIPE and SIGXFSZ only make a write fail; sent on their own they change nothing.
+TEST_F(TerminalSessionTest, PipeAndFileSizeSignalsAreIgnored) {
+  PtyProgram program(dir.path());
+  expect_run_survives(program, dir, {SIGPIPE, SIGXFSZ});
+}
+
+// Started as nohup starts it: a hang-up, and here an end signal too, stay ignored.
+TEST_F(TerminalSessionTest, SignalsIgnoredAtTheStartStayIgnored) {
+  PtyOptions options;
+  options.ignored_signals = {SIGHUP, SIGTERM};
+  PtyProgram program(dir.path(), options);
+  expect_run_survives(program, dir, {SIGHUP, SIGTERM});
+}
+
+// Stopped at a question and continued by the shell: while stopped the terminal is the user's
+// (modes, colours, cursor), and after "fg" the program has it again as it was: raw keys, so
+// Enter ends the answer, yellow on blue, the cursor shown for typing.
+TEST_F(TerminalSessionTest, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+  PtyOptions options;
+  options.as_job = true;
+  PtyProgram program(dir.path(), options);
+  start_keyboard_mode(program);
+  program.type("ST");
+  ASSERT_TRUE(program.wait_for_output("ST"));
+
+  program.send_signal(SIGTSTP);
+  ASSERT_TRUE(program.wait_until_stopped());
+  EXPECT_TRUE(test_support::same_terminal_modes(program.modes_now(), program.modes_before()));
+  EXPECT_TRUE(program.output().ends_with(SCREEN_RESET));
+  const VtScreen stopped = screen_after(program);
+  EXPECT_TRUE(stopped.cursor_visible());
+  EXPECT_EQ(stopped.foreground(), DEFAULT_COLOUR);
+  EXPECT_EQ(stopped.background(), DEFAULT_COLOUR);
+
+  const std::size_t before_resume = program.output().size();
+  program.resume_in_foreground();
+  // The keyboard's modes come first, then the screen's colours and cursor.
+  ASSERT_TRUE(program.wait_for_output(SHOW_CURSOR_SEQUENCE, before_resume));
+  const termios resumed = program.modes_now();
+  EXPECT_EQ(resumed.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(resumed.c_iflag & ICRNL, 0u);
+  EXPECT_EQ(program.output().substr(before_resume), "\x1b[0;93;44m\x1b[?25h");
+
+  program.type("A, 47.2, 8.3\r");
+  ASSERT_TRUE(program.wait_for_output(STATION_QUESTION, before_resume));
+  program.type("END\r");
+  EXPECT_TRUE(ended_normally(program.wait_for_exit()));
+  EXPECT_NE(dir.read_file("out.txt").find("\r\nSTA "), std::string::npos);
+  const VtScreen end = screen_after(program);
+  const int row = row_showing(end, "END");
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(end.cell(row, 1).foreground, BRIGHT_YELLOW);
+  EXPECT_EQ(end.cell(row, 1).background, BLUE);
+  expect_terminal_put_back(program);
 }
 
 TEST_F(TerminalSessionTest, NoColorKeepsTheTerminalsColoursAndADumbTerminalGetsPlainText) {

@@ -11,6 +11,16 @@ FileResult<FileHandle> FaultyFileSystem::open_existing(std::string_view name, Fi
   return wrapped_.open_existing(name, access);
 }
 
+FileResult<OpenedFile> FaultyFileSystem::open_existing_described(std::string_view name,
+                                                                 FileAccess access) {
+  if (plan_.open.hits(++counts_.opens))
+    return refused<OpenedFile>(plan_.open.condition);
+  FileResult<OpenedFile> opened = wrapped_.open_existing_described(name, access);
+  if (opened.ok() && plan_.stamp.hits(++counts_.stamps))
+    opened.value.stamp.reset();
+  return opened;
+}
+
 FileResult<FileHandle> FaultyFileSystem::create(std::string_view name) {
   if (plan_.create.hits(++counts_.creates))
     return refused<FileHandle>(plan_.create.condition);

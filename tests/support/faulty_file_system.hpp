@@ -9,8 +9,8 @@
 //   PosixFileSystem disk;
 //   FaultPlan plan;
 //   plan.disk_capacity = 100;                                      // short write at byte 100
-//   plan.bad_spot = BadSpot{200, FileCondition::general_failure};      // a write over byte 200
-//   fails plan.read = {3, FileCondition::general_failure};               // 3rd read fails
+//   plan.bad_spot = BadSpot{200, FileCondition::general_failure};  // a write over byte 200 fails
+//   plan.read = {3, FileCondition::general_failure};               // 3rd read fails
 //   plan.open = {2, FileCondition::too_many_open_files, true};     // 2nd open and later fail
 //   FaultyFileSystem faulty(disk, plan);
 //   ... run the code under test on faulty ...
@@ -58,13 +58,13 @@ struct FaultPlan {
   std::optional<std::uint64_t> disk_capacity;
   std::optional<BadSpot> bad_spot;
   ShortWrite short_write;
-  CallFault open;  // open_existing
+  CallFault open;  // open_existing and open_existing_described
   CallFault create;
   CallFault set_position;
   CallFault read;
   CallFault write;  // zero-byte writes count as write calls
   CallFault close;
-  CallFault stamp;  // stamp of a handle
+  CallFault stamp;  // stamp of a handle, also the one that open_existing_described gives
   CallFault stamp_of_name;
 };
 
@@ -91,6 +91,9 @@ class FaultyFileSystem final : public FileSystem {
   const FileCallCounts& counts() const { return counts_; }
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override;
+  // The open that the channels make for input: counted and refused as an open, and its stamp
+  // as a stamp call, which when refused leaves the file opened without a stamp.
+  FileResult<OpenedFile> open_existing_described(std::string_view name, FileAccess access) override;
   FileResult<FileHandle> create(std::string_view name) override;
   FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override;
   FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override;

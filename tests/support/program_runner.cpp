@@ -65,7 +65,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 // Runs in the child between fork and exec: only calls that are safe there.
 [[noreturn]] void become_program(const char* directory, char* const* argv, char* const* envp,
                                  const Pipe& input, const Pipe& output, const Pipe& error,
-                                 const std::vector<int>& closed_descriptors) {
+                                 const ProgramRunSettings& settings) {
   signal(SIGPIPE, SIG_DFL);
   if (chdir(directory) != 0)
     _exit(126);
@@ -73,8 +73,13 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
       dup2(error.write_end, STDERR_FILENO) < 0) {
     _exit(126);
   }
-  for (const int descriptor : closed_descriptors)
+  for (const int descriptor : settings.closed_descriptors)
     close(descriptor);
+  if (settings.file_size_limit) {
+    const rlimit limit{*settings.file_size_limit, *settings.file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      _exit(126);
+  }
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -116,8 +121,7 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
   if (child < 0)
     throw std::runtime_error("fork failed");
   if (child == 0)
-    become_program(directory.c_str(), argv.data(), envp.data(), input, output, error,
-                   settings.closed_descriptors);
+    become_program(directory.c_str(), argv.data(), envp.data(), input, output, error, settings);
 
   close_if_open(input.read_end);
   close_if_open(output.write_end);
@@ -176,6 +180,9 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
       std::string& target = entry.fd == output.read_end ? run.out : run.err;
       if (count > 0) {
         target.append(buffer, static_cast<std::size_t>(count));
+        if (entry.fd == output.read_end && settings.output_read_limit &&
+            run.out.size() >= *settings.output_read_limit)
+          close_if_open(output.read_end);
       } else {
         close_if_open(entry.fd == output.read_end ? output.read_end : error.read_end);
       }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,11 @@ struct ProgramRunSettings {
   std::vector<std::string> arguments;
   // Standard descriptors (0, 1, 2) closed when the program starts, as by "<&-" or ">&-".
   std::vector<int> closed_descriptors;
+  // Standard output is read up to this many bytes, then closed, as by a reader that has gone
+  // ("| head -c N"); none to read it all.
+  std::optional<std::size_t> output_read_limit;
+  // The largest file the program may write, in bytes, as by "ulimit -f"; none for no limit.
+  std::optional<std::uint64_t> file_size_limit;
   // Added to (or replacing in) the test's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
   std::chrono::seconds time_limit{60};

@@ -24,6 +24,12 @@ PtyPair::PtyPair() {
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
+void PtyPair::hang_up() {
+  if (master_ >= 0)
+    ::close(master_);
+  master_ = -1;
+}
+
 PtyPair::~PtyPair() {
   ::close(slave_);
   ::close(master_);

@@ -30,6 +30,9 @@ class PtyPair {
 
   // Bytes for the slave side to receive.
   void type(std::string_view bytes);
+  // Closes the master side: the line hangs up, and the slave side, once it has read what was
+  // typed, reads no more.
+  void hang_up();
   // Waits until at least count typed bytes wait on the slave side; false at the limit.
   bool wait_until_received(std::size_t count,
                            std::chrono::milliseconds limit = std::chrono::milliseconds(10000));

@@ -4,14 +4,17 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace velinterp::test_support {
 
@@ -19,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void run_child(const std::filesystem::path& directory, const PtyOptions& options) {
+[[noreturn]] void run_child(const std::filesystem::path& directory, const PtyOptions& options,
+                            std::vector<char*> arguments) {
   if (::chdir(directory.c_str()) != 0) {
     ::_exit(126);
   }
@@ -28,15 +32,98 @@ using Clock = std::chrono::steady_clock;
   for (const auto& [name, value] : options.environment) {
     ::setenv(name.c_str(), value.c_str(), 1);
   }
-  const char* program = VELINTERP_PROGRAM_PATH;
-  char* const arguments[] = {const_cast<char*>(program), nullptr};
-  ::execv(program, arguments);
+  for (const int signal_number : options.ignored_signals) {
+    ::signal(signal_number, SIG_IGN);
+  }
+  // A signal that dumps core does so quickly, and leaves nothing behind.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  ::execv(VELINTERP_PROGRAM_PATH, arguments.data());
   ::_exit(127);
+}
+
+// The stand-in for a job-control shell, in the session of the terminal: the program runs in a
+// process group of its own in the foreground. When it stops, the stand-in takes the terminal;
+// a SIGCONT sent to the stand-in gives it back and continues the program, as "fg" does. The
+// stand-in ends as the program ends: with its exit status, or by the same signal.
+[[noreturn]] void run_as_job(const std::filesystem::path& directory, const PtyOptions& options,
+                             int report_pid_to, std::vector<char*> arguments) {
+  const pid_t job = ::fork();
+  if (job < 0) {
+    ::_exit(125);
+  }
+  if (job == 0) {
+    ::setpgid(0, 0);
+    // A process group in the background may take the foreground only with SIGTTOU ignored.
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    ::close(report_pid_to);
+    run_child(directory, options, std::move(arguments));
+  }
+  ::setpgid(job, job);
+  if (::write(report_pid_to, &job, sizeof job) != sizeof job) {
+    ::_exit(125);
+  }
+  ::close(report_pid_to);
+  ::signal(SIGTTOU, SIG_IGN);
+  sigset_t resume;
+  sigemptyset(&resume);
+  sigaddset(&resume, SIGCONT);
+  ::sigprocmask(SIG_BLOCK, &resume, nullptr);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      ::_exit(124);
+    }
+    if (WIFSTOPPED(status)) {
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      int received = 0;
+      ::sigwait(&resume, &received);
+      ::tcsetpgrp(STDIN_FILENO, job);
+      ::kill(-job, SIGCONT);
+      continue;
+    }
+    if (WIFEXITED(status)) {
+      ::_exit(WEXITSTATUS(status));
+    }
+    ::signal(WTERMSIG(status), SIG_DFL);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, WTERMSIG(status));
+    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    ::raise(WTERMSIG(status));
+    ::_exit(123);
+  }
+}
+
+// The third field of /proc/PID/stat: T while stopped.
+bool is_stopped(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    return false;
+  }
+  char text[512] = {};
+  const std::size_t count = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  const char* after_name = std::strrchr(text, ')');
+  return count > 0 && after_name != nullptr && after_name[1] == ' ' && after_name[2] == 'T';
 }
 
 }  // namespace
 
-PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions options) {
+PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions options,
+                       std::vector<std::string> arguments) {
+  // Made before the fork: the child only calls what is safe after it.
+  std::vector<char*> argument_pointers = {const_cast<char*>(VELINTERP_PROGRAM_PATH)};
+  for (std::string& argument : arguments) {
+    argument_pointers.push_back(argument.data());
+  }
+  argument_pointers.push_back(nullptr);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -44,6 +131,10 @@ PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions option
     throw std::runtime_error("openpty failed");
   }
   ::tcgetattr(slave_, &modes_before_);
+  int job_pid[2] = {-1, -1};
+  if (options.as_job && ::pipe(job_pid) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   child_ = ::fork();
   if (child_ < 0) {
     throw std::runtime_error("fork failed");
@@ -55,7 +146,20 @@ PtyProgram::PtyProgram(const std::filesystem::path& directory, PtyOptions option
     if (::login_tty(slave_) != 0) {
       ::_exit(125);
     }
-    run_child(directory, options);
+    if (options.as_job) {
+      ::close(job_pid[0]);
+      run_as_job(directory, options, job_pid[1], std::move(argument_pointers));
+    }
+    run_child(directory, options, std::move(argument_pointers));
+  }
+  program_ = child_;
+  if (options.as_job) {
+    ::close(job_pid[1]);
+    if (::read(job_pid[0], &program_, sizeof program_) != sizeof program_) {
+      ::close(job_pid[0]);
+      throw std::runtime_error("the job did not start");
+    }
+    ::close(job_pid[0]);
   }
 }
 
@@ -82,7 +186,25 @@ void PtyProgram::type(std::string_view keys) {
 }
 
 void PtyProgram::send_signal(int signal_number) {
-  ::kill(child_, signal_number);
+  ::kill(program_, signal_number);
+}
+
+bool PtyProgram::wait_until_stopped(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!is_stopped(program_)) {
+    if (Clock::now() > deadline || reap()) {
+      return false;
+    }
+    read_available(std::chrono::milliseconds(10));
+  }
+  // What it wrote before it stopped may still be in the terminal.
+  while (read_available(std::chrono::milliseconds(20))) {
+  }
+  return true;
+}
+
+void PtyProgram::resume_in_foreground() {
+  ::kill(child_, SIGCONT);
 }
 
 bool PtyProgram::read_available(std::chrono::milliseconds wait) {

@@ -25,20 +25,32 @@ struct PtyOptions {
   int columns = 80;
   // Set in the program's environment on top of TERM=xterm; NO_COLOR is removed unless given.
   std::vector<std::pair<std::string, std::string>> environment;
+  // Ignored when the program starts, as "nohup" ignores SIGHUP.
+  std::vector<int> ignored_signals = {};
+  // The program as a job of a job-control shell: in a process group of its own in the
+  // terminal's foreground, under a stand-in for the shell that takes the terminal while the
+  // program is stopped and gives it back at resume_in_foreground().
+  bool as_job = false;
 };
 
 inline constexpr std::chrono::milliseconds PTY_WAIT_LIMIT{20000};
 
 class PtyProgram {
  public:
-  // Starts VELINTERP_PROGRAM_PATH in the directory.
-  explicit PtyProgram(const std::filesystem::path& directory, PtyOptions options = {});
+  // Starts VELINTERP_PROGRAM_PATH in the directory, with the arguments after its name.
+  explicit PtyProgram(const std::filesystem::path& directory, PtyOptions options = {},
+                      std::vector<std::string> arguments = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   void type(std::string_view keys);
+  // To the program itself.
   void send_signal(int signal_number);
+  // Waits until the program is stopped, reading what it writes meanwhile; false at the limit.
+  bool wait_until_stopped(std::chrono::milliseconds limit = PTY_WAIT_LIMIT);
+  // As a shell's "fg" (as_job only): the terminal to the program's job, then SIGCONT.
+  void resume_in_foreground();
 
   // Reads the output until it holds the text (after the given offset); false at the limit or
   // when the program has ended without showing it.
@@ -66,7 +78,8 @@ class PtyProgram {
 
   int master_ = -1;
   int slave_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1;    // the program, or the stand-in for the shell
+  pid_t program_ = -1;  // the program
   int status_ = -1;
   bool exited_ = false;
   termios modes_before_{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,9 @@ class RecordingRendering : public ScreenRendering {
   static constexpr int ROWS = 25;
 
   RecordingRendering();
+  // Room for a transcript of this many bytes, taken now, so that recording allocates nothing
+  // while the run goes on (for a test that counts the run's allocations).
+  void reserve_transcript(std::size_t bytes) { transcript_.reserve(bytes); }
 
   void set_up_screen() override;
   void show_character(std::uint8_t byte) override;
@@ -25,6 +29,9 @@ class RecordingRendering : public ScreenRendering {
   void begin_failure_colours() override { failure_colours_ = true; }
   void flush() override { unflushed_ = false; }
   void restore() override { restored_ = true; }
+  // As standard output that refuses what is shown: the transcript still records it.
+  void refuse_output(FileCondition refusal) { refusal_ = refusal; }
+  FileCondition output_refusal() const override { return refusal_; }
 
   // The raw bytes shown, "\n" for every new row and "\b \b" for every erased cell.
   const std::string& transcript() const { return transcript_; }
@@ -55,6 +62,7 @@ class RecordingRendering : public ScreenRendering {
   bool failure_colours_ = false;
   bool restored_ = false;
   int set_up_count_ = 0;
+  FileCondition refusal_ = FileCondition::none;
 };
 
 }  // namespace velinterp::test_support

@@ -16,7 +16,7 @@ namespace velinterp::test_support {
 // Every byte one key with that character code: "\r" is Enter, "\b" Backspace, "\x1b" Esc.
 std::vector<Key> keys_from_text(std::string_view text);
 inline Key left_arrow_key() {
-  return Key{0, true};
+  return Key{0, true, 0x4B};
 }
 // A key without a character code, such as a function key.
 inline Key key_without_code() {

@@ -1,0 +1,43 @@
+#!/bin/sh
+# What `cmake --install` puts in place: the program, its manual page and the sample files,
+# and a manual page that man reads without a complaint.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -eu
+build=$1
+source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() {
+  echo "install: $*" >&2
+  exit 1
+}
+[ -x "$prefix/bin/velinterp" ] || fail "no bin/velinterp"
+cmp -s "$prefix/share/man/man1/velinterp.1" "$source/docs/velinterp.1" ||
+  fail "no share/man/man1/velinterp.1"
+for sample in velogrid.txt stations.txt; do
+  cmp -s "$prefix/share/doc/velinterp/examples/$sample" "$source/examples/$sample" ||
+    fail "no share/doc/velinterp/examples/$sample"
+done
+
+# The installed program on the installed samples.
+run=$(mktemp -d)
+trap 'rm -rf "$prefix" "$run"' EXIT
+cp "$prefix/share/doc/velinterp/examples/"*.txt "$run/"
+(cd "$run" && "$prefix/bin/velinterp" -q stations.txt report.txt) || fail "the installed run failed"
+grep -q "^WTZR " "$run/report.txt" || fail "the installed run reported no WTZR"
+
+if command -v groff >/dev/null 2>&1; then
+  warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/velinterp.1" 2>&1)
+  [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+fi
+if command -v man >/dev/null 2>&1; then
+  page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/velinterp.1" 2>&1)
+  for section in NAME SYNOPSIS OPTIONS FILES ENVIRONMENT "EXIT STATUS" DIAGNOSTICS EXAMPLES; do
+    printf '%s\n' "$page" | grep -q "^$section" || fail "the manual page has no $section"
+  done
+else
+  echo "install: man is not installed; the manual page was not rendered"
+fi
