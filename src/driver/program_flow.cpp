@@ -172,9 +172,11 @@ bool ProgramFlow::run_stations_ahead(StationSource source) {
   if (!coordinates || coordinates->size == 0)
     return false;
   const std::size_t workers = grid.station_threads() - 1;
-  std::unique_ptr<StationsAhead> ahead;
   // A cursor for each worker, which renders the report lines of the stations it computes.
+  // Declared first, so that the workers have stopped before it goes, also when a failure
+  // ends the run while they compute.
   std::vector<TemplateCursor> cursors;
+  std::unique_ptr<StationsAhead> ahead;
   try {
     cursors.resize(workers);
     ahead = std::make_unique<StationsAhead>(

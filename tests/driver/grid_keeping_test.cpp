@@ -298,6 +298,28 @@ TEST_F(GridKeepingFaults, GridRewrittenInPlaceWithItsTimePutBackIsReadAfresh) {
     EXPECT_EQ(runs[k].report, runs[0].report) << "threads " << KEEPINGS[k].station_threads;
 }
 
+// The report's disk full in the middle of a run whose workers compute the stations after
+// the failing one: the run fails there as a single thread does, and ends cleanly.
+TEST_F(GridKeepingFaults, ADiskFullWhileStationsAreComputedAheadFailsAsOnOneThread) {
+  std::mt19937_64 random(31);
+  dir_.write_file("stations.txt", random_stations(random, 3000));
+  InProcessRun runs[std::size(KEEPINGS)];
+  for (std::size_t k = 0; k < std::size(KEEPINGS); ++k) {
+    FaultPlan full_disk;
+    full_disk.disk_capacity = 100'000;  // past the 1,200th station line or so
+    test_support::FaultyFileSystem faulty(disk_, full_disk);
+    runs[k] = run_on(faulty, KEEPINGS[k]);
+  }
+  ASSERT_EQ(runs[0].exit_status, 1) << runs[0].console;
+  ASSERT_NE(runs[0].console.find("Error 61 at pgm-ctr: "), std::string::npos) << runs[0].console;
+  for (std::size_t k = 1; k < std::size(KEEPINGS); ++k) {
+    SCOPED_TRACE(testing::Message() << "threads " << KEEPINGS[k].station_threads);
+    EXPECT_EQ(runs[k].exit_status, 1);
+    EXPECT_EQ(runs[k].console, runs[0].console);
+    EXPECT_EQ(runs[k].report, runs[0].report);
+  }
+}
+
 // A fine grid, rewritten twice during the run (other velocities, another order), while
 // stations are computed ahead on worker threads from the grid as it was: every station
 // after a change is computed from the new grid, and the report is that of a single thread.
