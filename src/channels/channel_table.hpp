@@ -127,8 +127,9 @@ class ChannelTable {
   // From now on an open for output fails with 70, before anything is cut off, when it would
   // open the file that this name resolves to (the grid file), so that a report name typed by
   // mistake cannot destroy an input. Files open on input channels are protected the same way,
-  // and an open for input fails with 70 when it finds a file open for output: the program never
-  // reads what it writes (overwrite_protection.hpp).
+  // and so are files open for output on other channels; an open for input fails with 70 when
+  // it finds a file open for output: the program never reads what it writes
+  // (overwrite_protection.hpp).
   void protect_from_output(std::string_view name);
   // The same for a file the program reads without a channel: the keys on standard input.
   void protect_open_file_from_output(FileHandle handle);

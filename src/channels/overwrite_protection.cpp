@@ -18,6 +18,10 @@ void OverwriteProtection::refuse_overwriting_an_input(const OpenChannels& channe
     if (channel.get() != &output && channel->direction() == ChannelDirection::input) {
       refuse_if_target(channel->file_stamp());
     }
+    // Nor does one output cut off another: the report or a result file written so far.
+    if (channel.get() != &output) {
+      refuse_if_target(channel->file_written());
+    }
   }
   // A protected name that resolves to no file protects nothing.
   for (const std::string& name : protected_names_) {

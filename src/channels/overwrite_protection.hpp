@@ -3,8 +3,9 @@
 // An open for output fails with 70, before anything is cut off, when its file is the file of
 // an open input channel, the file that a protected name resolves to (the grid file), or a file
 // that the program reads without a channel (the keys on standard input); so a report name typed
-// by mistake cannot destroy an input. An open for input fails with 70 when its file is open for
-// output.
+// by mistake cannot destroy an input; and when its file is open for output on another channel,
+// so that one output (the report, a result file) never cuts off another. An open for input
+// fails with 70 when its file is open for output.
 #pragma once
 
 #include <list>

@@ -211,7 +211,13 @@ bool is_reading(Operation operation) {
          operation == Operation::keyboard;
 }
 
-std::string condition_of(FailureNumber number, Operation operation) {
+bool is_result_file(FileRole role) {
+  return role == FileRole::csv || role == FileRole::geojson || role == FileRole::velo ||
+         role == FileRole::map;
+}
+
+std::string condition_of(FailureNumber number, const Place& place) {
+  const Operation operation = place.operation;
   switch (number) {
     case FAILURE_NO_MEMORY:
       return "out of memory";
@@ -248,6 +254,10 @@ std::string condition_of(FailureNumber number, Operation operation) {
     case FAILURE_RECEIVE_OVERFLOW:
       return "the serial port received more than it could hold";
     case FAILURE_PERMISSION_DENIED:
+      // A result file is opened after the report, and after the result files before it.
+      if (operation == Operation::create_output && is_result_file(place.role))
+        return "refused: the file is write-protected or busy, or it is one of this run's "
+               "input files, its report or another of its result files";
       if (operation == Operation::create_output)
         return "refused: the file is write-protected or busy, or it is one of this run's "
                "input files";
@@ -295,7 +305,7 @@ std::string explain_data_end(const Place& place, const FailureCircumstances& cir
 
 std::string what_failed(const RunError& error, const FailureCircumstances& circumstances) {
   const Place place = place_of(error.location);
-  const std::string condition = condition_of(error.number, place.operation);
+  const std::string condition = condition_of(error.number, place);
   switch (place.operation) {
     case Operation::console:
       return condition + " while showing " + std::string(place.detail);

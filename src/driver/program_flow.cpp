@@ -42,10 +42,6 @@ void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
   }
 }
 
-bool is_end_station_name(std::string_view name) {
-  return name == END_STATION_UPPER || name == END_STATION_LOWER;
-}
-
 void ProgramFlow::run_program() {
   fail_at_on_exhausted_memory(AT_WELCOME_SCREEN,
                               [&] { show_welcome_screen(services_.console, services_.printer); });
@@ -72,7 +68,7 @@ void ProgramFlow::run_program() {
   services_.channels.open_channel(report_name, REPORT_CHANNEL, ChannelDirection::output,
                                   AT_OPEN_REPORT);
   if (services_.outcomes != nullptr)
-    services_.outcomes->report_opened(report_name);
+    services_.outcomes->report_opened();
 
   write_report_header(source);
   while (std::optional<StationRecord> station = read_next_station(source)) {

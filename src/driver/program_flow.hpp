@@ -70,16 +70,10 @@ inline constexpr std::string_view STOP_ACKNOWLEDGEMENT =
 inline constexpr std::string_view STOP_ANSWER = "n";
 inline constexpr std::string_view KEYBOARD_ANSWER = "k";
 
-// The station names that end the station list, compared byte for byte.
-inline constexpr std::string_view END_STATION_UPPER = "END";
-inline constexpr std::string_view END_STATION_LOWER = "end";
-
 inline constexpr std::string_view END_LINE = "END";
 
 inline constexpr PromptStyle QUESTION_STYLE{.question_mark = false, .new_line = true};
 inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_line = true};
-
-bool is_end_station_name(std::string_view name);
 
 // A station line's pieces under a template, as the report or the screen shows them;
 // rendered_count: the pieces done, also when memory runs out while one is rendered.

@@ -11,6 +11,7 @@
 #include "channels/file_failure.hpp"
 #include "channels/program_end.hpp"
 #include "driver/failure_explanation.hpp"
+#include "driver/input_check_run.hpp"
 #include "driver/last_data_line.hpp"
 #include "driver/program_flow.hpp"
 #include "driver/quiet_screen.hpp"
@@ -99,13 +100,6 @@ std::string explain_quietly(const RunError& failure, const ProgramFlow* flow,
   }
 }
 
-// The question without the blank after its colon, in quotes.
-std::string answers_ended_text(std::string_view question) {
-  while (!question.empty() && question.back() == ' ')
-    question.remove_suffix(1);
-  return "the input ended before the answer to \"" + std::string(question) + "\"";
-}
-
 std::string console_lost_text(FileCondition refusal) {
   return "standard output refused the console's text (error " +
          std::to_string(file_system_failure_number(refusal)) +
@@ -142,8 +136,16 @@ void close_channels_quietly(ChannelTable& channels) {
 
 }  // namespace
 
+std::string answers_ended_text(std::string_view question) {
+  while (!question.empty() && question.back() == ' ')
+    question.remove_suffix(1);
+  return "the input ended before the answer to \"" + std::string(question) + "\"";
+}
+
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
                   const RunSettings& settings) {
+  if (settings.options.check)
+    return run_input_check(file_system, screen, keys, settings);
   clear_break();
   std::optional<QuietScreen> quiet_screen;
   if (settings.options.quiet)

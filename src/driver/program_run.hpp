@@ -10,6 +10,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "driver/command_line.hpp"
 #include "interpolation/grid_scan.hpp"
@@ -45,7 +47,11 @@ struct RunSettings {
   OutputSink* diagnostics = nullptr;
 };
 
-// One whole run of the dialogue; returns the exit status.
+// The line on standard error when the answers end at a question: the question named.
+std::string answers_ended_text(std::string_view question);
+
+// One whole run of the dialogue; returns the exit status. With --check, the check of the
+// input files in its place (input_check_run.hpp).
 int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& keys,
                   const RunSettings& settings = {});
 

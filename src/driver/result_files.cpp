@@ -26,40 +26,30 @@ ResultFiles::ResultFiles(ChannelTable& channels, FieldReader& reader, const RunO
     map_.emplace(channels, reader, *options.map, std::string(grid_name));
 }
 
-void ResultFiles::report_opened(std::string_view report_name) {
-  // From here on an output open of the report, or of a result file opened before, fails
-  // with 70 as an open of an input does. The report's protection is part of the first open.
-  FailureLocation first_open_at = AT_OPEN_MAP;
-  for (const ResultFile& file : files_) {
-    if (file.name) {
-      first_open_at = file.open_at;
-      break;
-    }
-  }
-  fail_at_on_exhausted_memory(first_open_at, [&] { channels_.protect_from_output(report_name); });
+// The channel table refuses a result file that is an input, the report or another one.
+void ResultFiles::report_opened() {
   for (const ResultFile& file : files_) {
     if (file.name)
       open_and_begin(file);
   }
-  if (map_) {
+  if (map_)
     map_->open();
-    fail_at_on_exhausted_memory(AT_OPEN_MAP, [&] { channels_.protect_from_output(map_->name()); });
-  }
 }
 
 void ResultFiles::open_and_begin(const ResultFile& file) {
   channels_.open_channel(*file.name, file.channel, ChannelDirection::output, file.open_at);
-  fail_at_on_exhausted_memory(file.open_at, [&] { channels_.protect_from_output(*file.name); });
   switch (file.format) {
     case Format::csv:
-      write(file, fail_at_on_exhausted_memory(file.first_lines_at, [] { return csv_header_row(); }),
-            file.first_lines_at);
+      channels_.write_channel_bytes(
+          file.channel,
+          fail_at_on_exhausted_memory(file.first_lines_at, [] { return csv_header_row(); }),
+          file.first_lines_at);
       break;
     case Format::geojson:
-      write(file, GEOJSON_START, file.first_lines_at);
+      channels_.write_channel_bytes(file.channel, GEOJSON_START, file.first_lines_at);
       break;
     case Format::velo:
-      write(file, VELO_HEADER, file.first_lines_at);
+      channels_.write_channel_bytes(file.channel, VELO_HEADER, file.first_lines_at);
       break;
   }
 }
@@ -87,7 +77,7 @@ void ResultFiles::station_written(const StationOutcome& outcome) {
           break;
       }
     });
-    write(file, text_, file.station_at);
+    channels_.write_channel_bytes(file.channel, text_, file.station_at);
   }
   first_station_ = false;
   if (map_)
@@ -99,15 +89,11 @@ void ResultFiles::stations_ended() {
     if (!file.name)
       continue;
     if (file.format == Format::geojson)
-      write(file, GEOJSON_END, AT_WRITE_GEOJSON_END);
+      channels_.write_channel_bytes(file.channel, GEOJSON_END, AT_WRITE_GEOJSON_END);
     channels_.close_channel(file.channel, file.close_at);
   }
   if (map_)
     map_->write_and_close();
-}
-
-void ResultFiles::write(const ResultFile& file, std::string_view text, FailureLocation at) {
-  channels_.write_channel_bytes(file.channel, text, at);
 }
 
 }  // namespace velinterp

@@ -36,7 +36,7 @@ class ResultFiles final : public StationOutcomeSink {
   ResultFiles(ChannelTable& channels, FieldReader& reader, const RunOptions& options,
               std::string_view grid_name);
 
-  void report_opened(std::string_view report_name) override;
+  void report_opened() override;
   void headings_written(std::string_view heading, std::string_view grid_header) override;
   void station_written(const StationOutcome& outcome) override;
   void stations_ended() override;
@@ -54,7 +54,6 @@ class ResultFiles final : public StationOutcomeSink {
   };
 
   void open_and_begin(const ResultFile& file);
-  void write(const ResultFile& file, std::string_view text, FailureLocation at);
 
   ChannelTable& channels_;
   std::array<ResultFile, 3> files_;

@@ -33,8 +33,6 @@ class VelocityMapFile {
   // Reads the grid's nodes within the map, writes the picture and closes the file.
   void write_and_close();
 
-  const std::string& name() const { return map_name_; }
-
  private:
   void read_grid_nodes_within(const MapProjection& projection);
 

@@ -183,23 +183,10 @@ std::string read_plain_text(ItemBytes& in) {
   return text.finish();
 }
 
-}  // namespace
-
-std::string FieldReader::read_text_item(ChannelNumber channel, FailureLocation at) {
-  return fail_at_on_exhausted_memory(at, [&] {
-    ItemBytes in(channels_, channel, at);
-    start_item(in);
-    if (in.peek() == DOUBLE_QUOTE) {
-      return read_quoted_text(in);
-    }
-    return read_plain_text(in);
-  });
-}
-
-double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) {
-  ItemBytes in(channels_, channel, at);
+// The bytes of a number item as they are converted: at most NUMBER_ITEM_MAX, tabs dropped.
+// Returns how many it stored.
+std::size_t collect_number_item(ItemBytes& in, std::array<char, NUMBER_ITEM_MAX>& item) {
   start_item(in);
-  std::array<char, NUMBER_ITEM_MAX> item;
   std::size_t count = 0;
   for (;;) {
     // A full item ends where it stands; the byte after it begins the next item.
@@ -228,6 +215,26 @@ double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) 
       item[count++] = static_cast<char>(*byte);
     }
   }
+  return count;
+}
+
+}  // namespace
+
+std::string FieldReader::read_text_item(ChannelNumber channel, FailureLocation at) {
+  return fail_at_on_exhausted_memory(at, [&] {
+    ItemBytes in(channels_, channel, at);
+    start_item(in);
+    if (in.peek() == DOUBLE_QUOTE) {
+      return read_quoted_text(in);
+    }
+    return read_plain_text(in);
+  });
+}
+
+double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) {
+  ItemBytes in(channels_, channel, at);
+  std::array<char, NUMBER_ITEM_MAX> item;
+  const std::size_t count = collect_number_item(in, item);
   return store_as_double(number_from_text(std::string_view(item.data(), count)).value);
 }
 
@@ -294,6 +301,14 @@ bool FieldReader::read_buffered_number_record(ChannelNumber channel, std::span<d
   }
   input.take(taken);
   return true;
+}
+
+std::string FieldReader::read_number_text(ChannelNumber channel, FailureLocation at) {
+  return fail_at_on_exhausted_memory(at, [&] {
+    ItemBytes in(channels_, channel, at);
+    std::array<char, NUMBER_ITEM_MAX> item;
+    return std::string(item.data(), collect_number_item(in, item));
+  });
 }
 
 bool FieldReader::at_end_of_file(ChannelNumber channel, FailureLocation at) {

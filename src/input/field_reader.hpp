@@ -24,6 +24,9 @@ class FieldReader {
 
   std::string read_text_item(ChannelNumber channel, FailureLocation at);
   double read_number_item(ChannelNumber channel, FailureLocation at);
+  // The next number item's text as read_number_item converts it (tabs dropped, at most
+  // NUMBER_ITEM_MAX bytes), for a check that tells what a number position holds.
+  std::string read_number_text(ChannelNumber channel, FailureLocation at);
   // True when no byte is left or the next byte is END_OF_FILE_MARK; consumes nothing.
   bool at_end_of_file(ChannelNumber channel, FailureLocation at);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velinterp {
 
@@ -12,6 +13,14 @@ struct StationRecord {
   double latitude = 0.0;   // as read
   double longitude = 0.0;  // normalised before anything uses it
 };
+
+// The station names that end the station list, compared byte for byte.
+inline constexpr std::string_view END_STATION_UPPER = "END";
+inline constexpr std::string_view END_STATION_LOWER = "end";
+
+inline bool is_end_station_name(std::string_view name) {
+  return name == END_STATION_UPPER || name == END_STATION_LOWER;
+}
 
 struct GridRecord {
   double latitude = 0.0;

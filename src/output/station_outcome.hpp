@@ -29,9 +29,8 @@ class StationOutcomeSink {
  public:
   virtual ~StationOutcomeSink() = default;
 
-  // The report is open under this name, as typed: the result files may be opened, and
-  // checked against it.
-  virtual void report_opened(std::string_view report_name) = 0;
+  // The report is open: the result files may be opened, and checked against it.
+  virtual void report_opened() = 0;
   // Report lines 5 and 6 are written: the heading and the grid file's header item.
   virtual void headings_written(std::string_view heading, std::string_view grid_header) = 0;
   virtual void station_written(const StationOutcome& outcome) = 0;

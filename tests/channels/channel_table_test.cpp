@@ -460,6 +460,27 @@ TEST_F(Channels, AnOpenOutputCannotBeOpenedForInput) {
   channels.open_channel(path("report.txt"), GRID_CHANNEL, INPUT, AT);
 }
 
+// One output never cuts off another: a second open for output of a file open for output,
+// under any of its names, is refused before anything is cut, and the first keeps its bytes.
+TEST_F(Channels, AnOpenOutputCannotBeOpenedForOutputAgain) {
+  constexpr ChannelNumber SECOND_OUTPUT = 4;
+  channels.open_channel(path("report.txt"), REPORT_CHANNEL, OUTPUT, AT);
+  channels.write_channel_bytes(REPORT_CHANNEL, "written", AT);
+  std::filesystem::create_hard_link(dir / "report.txt", dir / "linked.txt");
+  for (const char* name : {"report.txt", "REPORT.TXT", "linked.txt"}) {
+    EXPECT_EQ(failure_of([&] { channels.open_channel(path(name), SECOND_OUTPUT, OUTPUT, AT); }),
+              FAILURE_PERMISSION_DENIED)
+        << name;
+    EXPECT_FALSE(channels.is_open(SECOND_OUTPUT));
+  }
+  EXPECT_EQ(dir.read_file("report.txt"), "written");
+  channels.open_channel(path("other.txt"), SECOND_OUTPUT, OUTPUT, AT);
+  channels.close_channel(REPORT_CHANNEL, AT);
+  channels.close_channel(SECOND_OUTPUT, AT);
+  channels.open_channel(path("linked.txt"), SECOND_OUTPUT, OUTPUT, AT);
+  EXPECT_EQ(dir.read_file("report.txt"), "");
+}
+
 // A file read without a channel, such as the keys on standard input, is protected by its handle.
 TEST_F(Channels, AProtectedOpenFileCannotBeOpenedForOutput) {
   dir.write_file("answers.txt", "k\n");

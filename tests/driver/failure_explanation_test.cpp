@@ -204,7 +204,8 @@ TEST(FailureExplanation, TheResultFilesAreNamedByTheirKind) {
       {57, 2342, "cannot close the CSV file \"out/r.csv\": input/output error (error 57 at 2342)"},
       {70, 769,
        "cannot create the GeoJSON file \"r.geojson\": refused: the file is write-protected or "
-       "busy, or it is one of this run's input files (error 70 at 769)"},
+       "busy, or it is one of this run's input files, its report or another of its result "
+       "files (error 70 at 769)"},
       {61, 770, "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 770)"},
       {61, 2336,
        "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 2336)"},

@@ -77,10 +77,12 @@ std::string hex_of(std::string_view bytes) {
   return text;
 }
 
-// Reads the three files as a user's script does and prints one line per station and file:
-// the file's tag, the name's UTF-8 as hex, then every number as float.hex() and the flags.
+// Reads the files as a user's script does and prints one line per station and file: the
+// file's tag, the name's UTF-8 as hex, then every number as float.hex() and the flags. The map
+// must be a well-formed SVG document with the grid's header line in it.
 constexpr std::string_view READ_BACK_SCRIPT = R"(
 import csv, json, sys
+import xml.etree.ElementTree as ElementTree
 
 NUMBER_KEYS = ['latitude_deg', 'longitude_deg', 'north_m_per_a', 'east_m_per_a',
                'x_m_per_a', 'y_m_per_a', 'z_m_per_a']
@@ -113,6 +115,12 @@ for feature in doc['features']:
     lon, lat = feature['geometry']['coordinates']
     print('json', p['name'].encode().hex(), *[h(p[k]) for k in NUMBER_KEYS],
           p['grid_points'], 'true' if p['no_grid_point'] else 'false', h(lon), h(lat))
+
+svg = ElementTree.parse('out.svg').getroot()
+if svg.tag != '{http://www.w3.org/2000/svg}svg':
+    sys.exit('not an SVG picture: %s' % svg.tag)
+if 'Test grid for the result files' not in ''.join(svg.itertext()):
+    sys.exit('the map has not the grid header')
 
 with open('out.velo', encoding='utf-8') as f:
     for line in f:
@@ -354,36 +362,67 @@ TEST(ResultFilesRefused, EachFailsWithItsNumberAtItsOpenAndLeavesTheInputsWhole)
     const char* what;
     std::vector<std::string> arguments;
     std::string_view failure;
+    std::string_view words;       // on standard error
+    bool keys_from_file = false;  // keyboard mode, the answers in answers.txt on standard input
   };
   const RefusalCase CASES[] = {
-      {"the report", {"--csv", "report.txt"}, "Error 70 at pgm-ctr: 766"},
-      {"the coordinates file", {"--csv", "stations.txt"}, "Error 70 at pgm-ctr: 766"},
-      {"the grid", {"--geojson", "velogrid.txt"}, "Error 70 at pgm-ctr: 769"},
+      {"the report",
+       {"--csv", "report.txt"},
+       "Error 70 at pgm-ctr: 766",
+       "cannot create the CSV file \"report.txt\": refused"},
+      {"the coordinates file",
+       {"--csv", "stations.txt"},
+       "Error 70 at pgm-ctr: 766",
+       "cannot create the CSV file \"stations.txt\": refused"},
+      {"the grid",
+       {"--geojson", "velogrid.txt"},
+       "Error 70 at pgm-ctr: 769",
+       "cannot create the GeoJSON file \"velogrid.txt\": refused"},
       {"the CSV file under another spelling",
        {"--csv", "out.csv", "--velo", "./OUT.CSV"},
-       "Error 70 at pgm-ctr: 772"},
+       "Error 70 at pgm-ctr: 772",
+       "cannot create the velo file \"./OUT.CSV\": refused"},
       {"the CSV file as the map",
        {"--csv", "out.csv", "--map", "out.csv"},
-       "Error 70 at pgm-ctr: 775"},
-      {"a folder that does not exist", {"--csv", "missing/out.csv"}, "Error 76 at pgm-ctr: 766"},
-      {"a full device", {"--velo", "/dev/full"}, "Error 61 at pgm-ctr: 773"},
+       "Error 70 at pgm-ctr: 775",
+       "cannot create the map file \"out.csv\": refused"},
+      {"a folder that does not exist",
+       {"--csv", "missing/out.csv"},
+       "Error 76 at pgm-ctr: 766",
+       "cannot create the CSV file \"missing/out.csv\": a folder on the path does not exist"},
+      {"a full device",
+       {"--velo", "/dev/full"},
+       "Error 61 at pgm-ctr: 773",
+       "cannot write the velo file \"/dev/full\": the disk is full"},
+      {"the file the keys come from",
+       {"--map", "answers.txt"},
+       "Error 70 at pgm-ctr: 775",
+       "cannot create the map file \"answers.txt\": refused",
+       true},
   };
+  const std::string answers = "k\nreport.txt\nTyped\nZIMM, 46.877, 7.465\nEND\n";
   const std::string stations = "Stations\r\nZIMM, 46.877, 7.465\r\n";
   for (const RefusalCase& c : CASES) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write_file("velogrid.txt", test_grid());
     dir.write_file("stations.txt", stations);
+    dir.write_file("answers.txt", answers);
     ProgramRunSettings settings;
     settings.directory = dir.path();
     settings.arguments = c.arguments;
-    settings.input = "stations.txt\nreport.txt\n";
+    if (c.keys_from_file)
+      settings.input_file = dir / "answers.txt";
+    else
+      settings.input = "stations.txt\nreport.txt\n";
     const ProgramRun run = test_support::run_built_program(settings);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.out.find(c.failure), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("END"), std::string::npos);
     EXPECT_EQ(dir.read_file("stations.txt"), stations);
     EXPECT_EQ(dir.read_file("velogrid.txt"), test_grid());
+    EXPECT_EQ(dir.read_file("answers.txt"), answers);
   }
 }
 

@@ -67,9 +67,7 @@ class RecordingSink final : public StationOutcomeSink {
  public:
   RecordingSink(Recorded& recorded, const TempDir& dir, const RecordingRendering& screen)
       : recorded_(recorded), dir_(dir), screen_(screen) {}
-  void report_opened(std::string_view report_name) override {
-    recorded_.events.push_back("report opened " + std::string(report_name));
-  }
+  void report_opened() override { recorded_.events.push_back("report opened"); }
   void headings_written(std::string_view heading, std::string_view grid_header) override {
     recorded_.events.push_back("headings " + std::string(heading) + "|" + std::string(grid_header));
   }
@@ -141,7 +139,7 @@ class StationOutcomes : public testing::TestWithParam<StationSource> {
 TEST_P(StationOutcomes, EachStationIsHandedOnAfterItsLinesWithTheValuesTheReportRenders) {
   const Recorded recorded = run_recorded();
 
-  std::vector<std::string> expected_events = {"report opened report.txt",
+  std::vector<std::string> expected_events = {"report opened",
                                               "headings Heading of the stations|Test grid"};
   expected_events.insert(expected_events.end(), STATIONS.size(), "station");
   expected_events.push_back("ended");

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 build_dir=${1:-build-fuzz}
 seconds=${2:-20}
 jobs=${3:-$(nproc)}
-targets=(number_from_text field_reader typed_line field_rendering)
+targets=(number_from_text field_reader typed_line field_rendering input_check)
 
 links_a_fuzzer() {
   command -v "$1" >/dev/null 2>&1 &&

@@ -71,6 +71,26 @@ TEST(RunSignals, AReportIntoAPipeWhoseReaderHasGoneFailsAsOnAFullDisk) {
   settings.output_read_limit = 100;
   const ProgramRun result = test_support::run_built_program(settings);
   EXPECT_EQ(result.exit_status, 1);
+  // Where it fails depends on how much the pipe took before its reader left. The console's
+  // own text is lost with it; standard error tells both.
+  EXPECT_NE(result.err.find("\"CONS:\": the disk is full (error 61 at "), std::string::npos)
+      << result.err;
+}
+
+// A report on the screen (SCRN:) while standard output refuses it fails as on CONS:.
+TEST(RunSignals, AReportOnTheScreenIntoAPipeWhoseReaderHasGoneFailsAsOnCons) {
+  TempDir dir;
+  dir.write_file("velogrid.txt", GRID);
+  dir.write_file("stations.txt", many_stations());
+  ProgramRunSettings settings = settings_in(dir, "stations.txt\nSCRN:\n");
+  settings.output_read_limit = 100;
+  const ProgramRun result = test_support::run_built_program(settings);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_NE(result.err.find("\"SCRN:\": the disk is full (error 61 at "), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("standard output refused the console's text (error 61)"),
+            std::string::npos)
+      << result.err;
 }
 
 }  // namespace
