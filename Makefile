@@ -49,6 +49,11 @@ fuzz-test:
 bench: build
 	bench/run_all.sh $(BUILD_DIR)
 
+# Fine and large grids side by side with the peers (minutes; the grids are kept in
+# $(BUILD_DIR)/bench-data). BENCH_ARGS passes options, e.g. --cases global1:100000 --repeats 5.
+bench-grids: build
+	python3 bench/grid_speed.py --build $(BUILD_DIR) $(BENCH_ARGS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 

@@ -22,6 +22,15 @@ std::string prepare_file_name(std::string_view name, FailureLocation at) {
   return prepared;
 }
 
+PreparedName prepare_name(std::string_view name, FailureLocation at) {
+  return fail_at_on_exhausted_memory(at, [&] {
+    PreparedName prepared{std::string(name.substr(0, MAX_FILE_NAME_LENGTH)),
+                          prepare_file_name(name, at), std::nullopt};
+    prepared.device = match_device_name(prepared.prepared);
+    return prepared;
+  });
+}
+
 ChannelTable::ChannelTable(FileSystem& file_system)
     : ChannelTable(file_system, INPUT_READ_BLOCK_SIZE) {}
 
@@ -67,6 +76,13 @@ std::optional<FileStamp> ChannelTable::open_input_unread(std::string_view name,
   });
 }
 
+std::optional<FileStamp> ChannelTable::open_input_unread(const PreparedName& name,
+                                                         ChannelNumber number, FailureLocation at) {
+  return fail_at_on_exhausted_memory(at, [&] {
+    return open_prepared(name, number, ChannelDirection::input, InputStart::on_demand, at);
+  });
+}
+
 void ChannelTable::read_first_block(ChannelNumber number, FailureLocation at) {
   input_channel(number, at).read_first_block(at);
 }
@@ -78,14 +94,19 @@ std::optional<FileStamp> ChannelTable::channel_stamp(ChannelNumber number, Failu
 std::optional<FileStamp> ChannelTable::open_record(std::string_view name, ChannelNumber number,
                                                    ChannelDirection direction, InputStart start,
                                                    FailureLocation at) {
-  // The prepared name is for the checks (and the device names); the file system gets the name
-  // as typed, because it resolves the case itself and creates new files under the typed name.
-  const std::string prepared = prepare_file_name(name, at);
+  return open_prepared(prepare_name(name, at), number, direction, start, at);
+}
+
+// The prepared name is for the checks (and the device names); the file system gets the name
+// as typed, because it resolves the case itself and creates new files under the typed name.
+std::optional<FileStamp> ChannelTable::open_prepared(const PreparedName& name, ChannelNumber number,
+                                                     ChannelDirection direction, InputStart start,
+                                                     FailureLocation at) {
   if (is_open(number)) {
     raise_run_error(FAILURE_CHANNEL_ALREADY_OPEN, at);
   }
   // The channel is made and entered in the table before anything is opened.
-  const std::optional<NamedDevice> device = match_device_name(prepared);
+  const std::optional<NamedDevice>& device = name.device;
   NamedDeviceChannel* named = nullptr;
   DiskFileChannel* file = nullptr;
   if (device) {
@@ -100,10 +121,10 @@ std::optional<FileStamp> ChannelTable::open_record(std::string_view name, Channe
   }
   try {
     if (named != nullptr) {
-      open_named_device(*named, prepared, at);
+      open_named_device(*named, name.prepared, at);
       return std::nullopt;
     }
-    return open_on_file_system(*file, name.substr(0, MAX_FILE_NAME_LENGTH), start, at);
+    return open_on_file_system(*file, name.typed, start, at);
   } catch (...) {
     // A failed open leaves the channel closed and gives its handle back.
     channels_.front()->give_back_quietly();

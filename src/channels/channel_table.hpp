@@ -48,6 +48,16 @@ inline constexpr std::size_t INPUT_READ_BLOCK_SIZE = 64 * 1024;
 // Fails with 64 for an empty name or one holding "*" or "?".
 std::string prepare_file_name(std::string_view name, FailureLocation at);
 
+// A name prepared once for an open that repeats (the grid's, at every station): the name as
+// the file system gets it, as prepare_file_name gives it, and the named device it selects.
+struct PreparedName {
+  std::string typed;  // cut to MAX_FILE_NAME_LENGTH
+  std::string prepared;
+  std::optional<NamedDevice> device;
+};
+// Fails as prepare_file_name does, and with 7 at the place when memory runs out.
+PreparedName prepare_name(std::string_view name, FailureLocation at);
+
 class ChannelTable {
  public:
   explicit ChannelTable(FileSystem& file_system);
@@ -66,6 +76,9 @@ class ChannelTable {
   // read by read_first_block, or when a reader first asks. Gives the stamp of the disk file
   // opened, taken with the open; none for a device or when the file system could not tell.
   std::optional<FileStamp> open_input_unread(std::string_view name, ChannelNumber number,
+                                             FailureLocation at);
+  // The same for a name prepared before: nothing of the name is done again.
+  std::optional<FileStamp> open_input_unread(const PreparedName& name, ChannelNumber number,
                                              FailureLocation at);
   // The read of the first block that open_channel makes at once, for a channel opened by
   // open_input_unread and not read yet; it fails as the open would.
@@ -141,6 +154,9 @@ class ChannelTable {
   std::optional<FileStamp> open_record(std::string_view name, ChannelNumber number,
                                        ChannelDirection direction, InputStart start,
                                        FailureLocation at);
+  std::optional<FileStamp> open_prepared(const PreparedName& name, ChannelNumber number,
+                                         ChannelDirection direction, InputStart start,
+                                         FailureLocation at);
   std::unique_ptr<NamedDeviceChannel> make_named_device(const NamedDevice& device,
                                                         ChannelNumber number,
                                                         ChannelDirection direction);

@@ -65,8 +65,12 @@ void FileSystemChannel::take_handle_of(FileSystemChannel& other) {
 }
 
 std::size_t FileSystemChannel::refill(bool from_position, FailureLocation at) {
+  const std::uint64_t end_of_bytes_read = input_.end_of_bytes_read();
   const std::uint64_t position = input_.begin_refill();
-  if (from_position) {
+  // The first read of a file is positioned at its start; the blocks after it follow on.
+  const bool in_sequence = read_in_sequence_ && position == end_of_bytes_read;
+  read_in_sequence_ = false;
+  if (from_position && !in_sequence) {
     if (const auto positioned = file_system_.set_position(handle_, position); !positioned.ok()) {
       raise_file_failure(positioned.failure, at);
     }
@@ -78,6 +82,7 @@ std::size_t FileSystemChannel::refill(bool from_position, FailureLocation at) {
     raise_file_failure(read.failure, at);
   }
   input_.filled(read.value);
+  read_in_sequence_ = read.value <= space.size();
   return input_.count();
 }
 

@@ -52,6 +52,11 @@ class FileSystemChannel : public Channel {
 
   FileSystem& file_system_;
   FileHandle handle_ = -1;
+
+ private:
+  // The file's own position is where the last read left it: the next block follows on
+  // without a seek.
+  bool read_in_sequence_ = false;
 };
 
 class DiskFileChannel final : public FileSystemChannel {

@@ -8,7 +8,9 @@ void GridSource::open_for_reading(FailureLocation at) {
 }
 
 bool GridSource::open_unchanged(FailureLocation at) {
-  opened_ = channels_.open_input_unread(name_, number_, at);
+  if (!prepared_)
+    prepared_ = prepare_name(name_, at);
+  opened_ = channels_.open_input_unread(*prepared_, number_, at);
   if (kept_ && opened_ == kept_)
     return true;
   channels_.read_first_block(number_, at);

@@ -59,6 +59,7 @@ class GridSource {
  private:
   ChannelTable& channels_;
   std::string_view name_;
+  std::optional<PreparedName> prepared_;  // name_, once an open has prepared it
   ChannelNumber number_;
   std::optional<FileStamp> opened_;  // the stamp the last open told
   std::optional<FileStamp> kept_;    // the file whose records are kept

@@ -7,8 +7,10 @@
 #include <span>
 
 #include "driver/command_line.hpp"
+#include "driver/grid_environment.hpp"
 #include "driver/program_run.hpp"
 #include "platform/console_platform.hpp"
+#include "platform/machine_size.hpp"
 #include "platform/output_sink.hpp"
 #include "platform/posix_character_devices.hpp"
 #include "platform/posix_file_system.hpp"
@@ -36,7 +38,10 @@ int main(int argc, char** argv) {
   ConsolePlatform platform = open_console_platform();
   PosixFileSystem file_system;
   PosixCharacterDevices devices(device_paths_from_environment(std::getenv));
-  const GridKeeping keeping = grid_keeping_from_environment(std::getenv(GRID_CACHE_VARIABLE));
+  const GridKeeping keeping = grid_keeping_for(
+      GridEnvironment{std::getenv(GRID_CACHE_VARIABLE), std::getenv(GRID_MEMORY_VARIABLE),
+                      std::getenv(STATION_THREADS_VARIABLE)},
+      MachineSize{physical_memory_bytes(), usable_processor_count()});
   FileDescriptorSink standard_error(STDERR_FILENO);
   RunSettings settings =
       RunSettings{&devices, {}, keeping, command_line.options, platform.key_file, &standard_error};

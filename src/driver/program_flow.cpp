@@ -1,7 +1,10 @@
 #include "driver/program_flow.hpp"
 
 #include <array>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <vector>
 
 #include "channels/exhausted_memory.hpp"
 #include "channels/failure_locations.hpp"
@@ -23,6 +26,20 @@ StationOutcome station_outcome(const StationRecord& station, const StationVeloci
   return StationOutcome{station.name,   station.latitude, station.longitude,
                         velocity.north, velocity.east,    velocity.x,
                         velocity.y,     velocity.z,       velocity.count};
+}
+
+void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
+                         const StationRecord& station, const StationVelocity& velocity,
+                         RenderedLine& pieces, std::size_t& rendered_count) {
+  const std::array<double, 8> numbers = {
+      station.latitude, station.longitude, velocity.north, velocity.east,
+      velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
+  rendered_count = 0;
+  cursor.begin_template(line_template);
+  cursor.render_text_field(station.name, pieces[0]);
+  for (rendered_count = 1; rendered_count < pieces.size(); ++rendered_count) {
+    cursor.render_number_field(numbers[rendered_count - 1], pieces[rendered_count]);
+  }
 }
 
 void ProgramFlow::run_program() {
@@ -60,6 +77,8 @@ void ProgramFlow::run_program() {
     write_station_result(*station, velocity, source);
     if (services_.outcomes != nullptr)
       services_.outcomes->station_written(station_outcome(*station, velocity));
+    if (run_stations_ahead(source))
+      break;
   }
   if (services_.outcomes != nullptr)
     services_.outcomes->stations_ended();
@@ -137,22 +156,85 @@ std::optional<StationRecord> ProgramFlow::read_next_station(StationSource source
 StationVelocity ProgramFlow::compute_station_velocity(const StationRecord& station) {
   const StationAngles angles =
       compute_station_angles(station.latitude, station.longitude, deg_to_rad_);
-  const InterpolatedVelocity horizontal = services_.grid.interpolate_station(station, angles);
-  const GeocentricVelocity geocentric =
-      rotate_to_geocentric(angles, horizontal.north, horizontal.east);
-  return StationVelocity{horizontal.north, horizontal.east, geocentric.x,
-                         geocentric.y,     geocentric.z,    horizontal.count};
+  return station_velocity(angles, services_.grid.interpolate_station(station, angles));
+}
+
+bool ProgramFlow::run_stations_ahead(StationSource source) {
+  GridScan& grid = services_.grid;
+  if (source != StationSource::file || grid.station_threads() <= 1 || !grid.holds_grid())
+    return false;
+  const std::optional<FileStamp> coordinates =
+      services_.channels.channel_stamp(COORDINATES_CHANNEL, AT_COORDINATES_END_TEST);
+  if (!coordinates || coordinates->size == 0)
+    return false;
+  const std::size_t workers = grid.station_threads() - 1;
+  // A cursor for each worker, which renders the report lines of the stations it computes.
+  // Declared first, so that the workers have stopped before it goes, also when a failure
+  // ends the run while they compute.
+  std::vector<TemplateCursor> cursors;
+  std::unique_ptr<StationsAhead> ahead;
+  try {
+    cursors.resize(workers);
+    ahead = std::make_unique<StationsAhead>(
+        grid, workers, deg_to_rad_,
+        [&cursors](const StationRecord& station, const StationVelocity& velocity,
+                   std::size_t worker, RenderedLine& line) {
+          std::size_t rendered_count = 0;
+          render_station_line(cursors[worker], REPORT_LINE_TEMPLATE, station, velocity, line,
+                              rendered_count);
+        });
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ahead->run([this, source] { return read_station_ahead(source); },
+             [this, source](const StationRecord& station, const VelocityAhead* computed) {
+               finish_station_ahead(station, computed, source);
+             });
+  return true;
+}
+
+std::optional<StationRecord> ProgramFlow::read_station_ahead(StationSource source) {
+  std::optional<StationRecord> station = read_next_station(source);
+  if (station)
+    station->longitude = normalise_longitude(station->longitude);
+  return station;
+}
+
+void ProgramFlow::finish_station_ahead(const StationRecord& station, const VelocityAhead* computed,
+                                       StationSource source) {
+  StationVelocity velocity;
+  const RenderedLine* report_line = nullptr;
+  if (computed == nullptr) {
+    velocity = compute_station_velocity(station);
+  } else {
+    const std::optional<InterpolatedVelocity> horizontal =
+        services_.grid.interpolate_unless_computed_ahead(station, computed->angles,
+                                                         computed->computed_from);
+    if (horizontal) {
+      velocity = station_velocity(computed->angles, *horizontal);
+    } else {
+      velocity = computed->velocity;
+      if (computed->line_rendered)
+        report_line = &computed->line;
+    }
+  }
+  write_station_result(station, velocity, source, report_line);
+  if (services_.outcomes != nullptr)
+    services_.outcomes->station_written(station_outcome(station, velocity));
 }
 
 void ProgramFlow::write_station_result(const StationRecord& station,
-                                       const StationVelocity& velocity, StationSource source) {
-  write_station_line(REPORT, REPORT_LINE_TEMPLATE, station, velocity);
+                                       const StationVelocity& velocity, StationSource source,
+                                       const RenderedLine* report_line) {
+  write_station_line(REPORT, REPORT_LINE_TEMPLATE, station, velocity, report_line);
   if (velocity.count == 0) {
     print_report_line(REPORT_WARNING_LINE, AT_WARNING_LINE_TEXT, AT_WARNING_LINE_END);
   }
   if (source != StationSource::keyboard)
     return;
-  write_station_line(CONSOLE, SCREEN_LINE_TEMPLATE, station, velocity);
+  write_station_line(CONSOLE, SCREEN_LINE_TEMPLATE, station, velocity, nullptr);
   if (velocity.count == 0) {
     print(CONSOLE, SCREEN_WARNING_LINE, AT_SCREEN_WARNING_LINE);
     end_line(CONSOLE, AT_SCREEN_WARNING_LINE);
@@ -160,38 +242,35 @@ void ProgramFlow::write_station_result(const StationRecord& station,
 }
 
 void ProgramFlow::write_station_line(PrintTarget target, OutputTemplate line_template,
-                                     const StationRecord& station,
-                                     const StationVelocity& velocity) {
+                                     const StationRecord& station, const StationVelocity& velocity,
+                                     const RenderedLine* rendered_ahead) {
   const bool on_console = target.to_console();
   const auto piece_at = [on_console](std::size_t piece) {
     return on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_PIECES[piece];
   };
-  const std::array<double, 8> numbers = {
-      station.latitude, station.longitude, velocity.north, velocity.east,
-      velocity.x,       velocity.y,        velocity.z,     static_cast<double>(velocity.count)};
-
   // The whole line is rendered first, then printed as one statement; a failure still leaves
   // the line as far as its pieces got. Rendering fails only when memory runs out: the pieces
   // rendered before are printed then, as a statement printed piece by piece leaves them, and
-  // the failure is the piece's whose rendering ran out.
-  TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
-  std::array<std::string, STATION_LINE_PIECE_COUNT>& rendered = station_line_pieces_;
-  std::size_t rendered_count = 0;
-  try {
-    cursor.begin_template(line_template);
-    cursor.render_text_field(station.name, rendered[0]);
-    for (rendered_count = 1; rendered_count < STATION_LINE_PIECE_COUNT; ++rendered_count) {
-      cursor.render_number_field(numbers[rendered_count - 1], rendered[rendered_count]);
+  // the failure is the piece's whose rendering ran out. A line rendered ahead is printed as
+  // it is.
+  const RenderedLine* rendered = rendered_ahead;
+  if (rendered == nullptr) {
+    TemplateCursor& cursor = on_console ? screen_line_cursor_ : report_line_cursor_;
+    std::size_t rendered_count = 0;
+    try {
+      render_station_line(cursor, line_template, station, velocity, station_line_pieces_,
+                          rendered_count);
+    } catch (const std::bad_alloc&) {
+      for (std::size_t i = 0; i < rendered_count; ++i) {
+        print(target, station_line_pieces_[i], piece_at(i));
+      }
+      raise_run_error(FAILURE_NO_MEMORY, piece_at(rendered_count));
     }
-  } catch (const std::bad_alloc&) {
-    for (std::size_t i = 0; i < rendered_count; ++i) {
-      print(target, rendered[i], piece_at(i));
-    }
-    raise_run_error(FAILURE_NO_MEMORY, piece_at(rendered_count));
+    rendered = &station_line_pieces_;
   }
   std::array<LinePrinter::LinePiece, STATION_LINE_PIECE_COUNT> pieces;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    pieces[i] = {rendered[i], piece_at(i)};
+    pieces[i] = {(*rendered)[i], piece_at(i)};
   }
   print_line(target, pieces, on_console ? AT_SCREEN_STATION_LINE : AT_STATION_LINE_END);
 }

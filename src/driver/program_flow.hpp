@@ -21,6 +21,7 @@
 #include "input/field_reader.hpp"
 #include "input/prompt_input.hpp"
 #include "interpolation/grid_scan.hpp"
+#include "interpolation/stations_ahead.hpp"
 #include "interpolation/velocity_records.hpp"
 #include "output/console.hpp"
 #include "output/line_printing.hpp"
@@ -74,6 +75,12 @@ inline constexpr std::string_view END_LINE = "END";
 inline constexpr PromptStyle QUESTION_STYLE{.question_mark = false, .new_line = true};
 inline constexpr PromptStyle ACKNOWLEDGEMENT_STYLE{.question_mark = true, .new_line = true};
 
+// A station line's pieces under a template, as the report or the screen shows them;
+// rendered_count: the pieces done, also when memory runs out while one is rendered.
+void render_station_line(TemplateCursor& cursor, OutputTemplate line_template,
+                         const StationRecord& station, const StationVelocity& velocity,
+                         RenderedLine& pieces, std::size_t& rendered_count);
+
 // The names of the run's files as typed (code page 437 bytes); empty until answered.
 struct RunFiles {
   std::string coordinates;  // the answer to the first question (k in keyboard mode)
@@ -115,17 +122,29 @@ class ProgramFlow {
   // The next station, or none at the end of the stations.
   std::optional<StationRecord> read_next_station(StationSource source);
   // The report line and its warning; in keyboard mode the same on the screen.
+  // report_line: the report line's pieces when they were rendered ahead.
   void write_station_result(const StationRecord& station, const StationVelocity& velocity,
-                            StationSource source);
+                            StationSource source, const RenderedLine* report_line = nullptr);
 
   // The files of the run, under the names given to them so far.
   const RunFiles& files() const { return files_; }
 
  private:
   StationVelocity compute_station_velocity(const StationRecord& station);
+  // A station read ahead: what was computed ahead for it (null for nothing), when its grid
+  // open finds the grid it was computed from, then its lines.
+  void finish_station_ahead(const StationRecord& station, const VelocityAhead* computed,
+                            StationSource source);
+  // The stations after the first, computed ahead on worker threads; false, with nothing read,
+  // when they cannot be: stations typed, one thread asked for, no grid kept, a coordinates
+  // file that is no plain file (a pipe gives its bytes when its writer sends them), or no
+  // thread to be had.
+  bool run_stations_ahead(StationSource source);
+  std::optional<StationRecord> read_station_ahead(StationSource source);
   [[noreturn]] void stop_without_computation();
   void write_station_line(PrintTarget target, OutputTemplate line_template,
-                          const StationRecord& station, const StationVelocity& velocity);
+                          const StationRecord& station, const StationVelocity& velocity,
+                          const RenderedLine* rendered_ahead);
 
   // A question whose only answer is one text item; the end of piped input ends the run.
   std::string ask_for_text(std::string_view question, PromptStyle style, FailureLocation at);
@@ -142,7 +161,7 @@ class ProgramFlow {
   RunFiles files_;
   // The rendered pieces of the last station line, kept so that their memory serves the next;
   // a cursor for each template, which it parses once.
-  std::array<std::string, STATION_LINE_PIECE_COUNT> station_line_pieces_;
+  RenderedLine station_line_pieces_;
   TemplateCursor report_line_cursor_;
   TemplateCursor screen_line_cursor_;
 };

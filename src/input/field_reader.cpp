@@ -238,6 +238,71 @@ double FieldReader::read_number_item(ChannelNumber channel, FailureLocation at) 
   return store_as_double(number_from_text(std::string_view(item.data(), count)).value);
 }
 
+namespace {
+
+// One number item from the start of bytes, as read_number_item reads it: its text, and the
+// bytes it takes with its terminator. None where the general reader must decide.
+struct BufferedItem {
+  std::string_view text;
+  std::size_t taken = 0;
+};
+
+std::optional<BufferedItem> buffered_number_item(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] == static_cast<char>(SPACE))
+    ++at;
+  const std::size_t start = at;
+  while (at < bytes.size() && ORDINARY.in_number[static_cast<std::uint8_t>(bytes[at])])
+    ++at;
+  // An empty item, a full one, or one that the buffer may cut.
+  if (at == start || at - start >= NUMBER_ITEM_MAX || at == bytes.size())
+    return std::nullopt;
+  // A tab within the item is dropped and the item goes on; at the end of the data it ends
+  // without a terminator: both for the general reader.
+  const auto after = static_cast<std::uint8_t>(bytes[at]);
+  if (after == TAB || after == END_OF_FILE_MARK)
+    return std::nullopt;
+  BufferedItem item{bytes.substr(start, at - start), 0};
+  // The terminator as pass_terminator takes it.
+  while (at < bytes.size() &&
+         (bytes[at] == static_cast<char>(SPACE) || bytes[at] == static_cast<char>(TAB)))
+    ++at;
+  if (at == bytes.size())
+    return std::nullopt;
+  const auto byte = static_cast<std::uint8_t>(bytes[at]);
+  if (byte == COMMA || byte == LINE_FEED) {
+    ++at;
+  } else if (byte == CARRIAGE_RETURN) {
+    if (at + 1 == bytes.size())
+      return std::nullopt;
+    at += bytes[at + 1] == static_cast<char>(LINE_FEED) ? 2 : 1;
+  }
+  item.taken = at;
+  return item;
+}
+
+}  // namespace
+
+bool FieldReader::read_buffered_number_record(ChannelNumber channel, std::span<double> values,
+                                              FailureLocation at) {
+  InputView input = channels_.input_view(channel, at);
+  if (!input.on_disk_file())
+    return false;
+  const std::string_view buffered = input.buffered();
+  if (buffered.empty() || static_cast<std::uint8_t>(buffered[0]) == END_OF_FILE_MARK)
+    return false;
+  std::size_t taken = 0;
+  for (double& value : values) {
+    const std::optional<BufferedItem> item = buffered_number_item(buffered.substr(taken));
+    if (!item)
+      return false;
+    value = store_as_double(number_from_text(item->text).value);
+    taken += item->taken;
+  }
+  input.take(taken);
+  return true;
+}
+
 std::string FieldReader::read_number_text(ChannelNumber channel, FailureLocation at) {
   return fail_at_on_exhausted_memory(at, [&] {
     ItemBytes in(channels_, channel, at);

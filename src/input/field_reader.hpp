@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "channels/channel_table.hpp"
@@ -28,6 +29,17 @@ class FieldReader {
   std::string read_number_text(ChannelNumber channel, FailureLocation at);
   // True when no byte is left or the next byte is END_OF_FILE_MARK; consumes nothing.
   bool at_end_of_file(ChannelNumber channel, FailureLocation at);
+
+  // One record of values.size() number items read straight from the bytes already in the
+  // channel's buffer, for the common case: each item blanks, then the plain bytes of a
+  // number, then blanks or tabs and one comma or line end, all of it in the buffer, where
+  // at_end_of_file finds data first. Then true, with the values and the bytes taken exactly
+  // as at_end_of_file and read_number_item one item after the other give them. Anything
+  // else (a tab or quote in an item, an item at the end of the buffer or of the data, an
+  // item of NUMBER_ITEM_MAX bytes): false, and nothing is taken, so that those readers take
+  // the record and meet whatever failure it holds where they would.
+  bool read_buffered_number_record(ChannelNumber channel, std::span<double> values,
+                                   FailureLocation at);
 
  private:
   ChannelTable& channels_;

@@ -29,4 +29,12 @@ GeocentricVelocity rotate_to_geocentric(const StationAngles& angles, double nort
   return velocity;
 }
 
+StationVelocity station_velocity(const StationAngles& angles,
+                                 const InterpolatedVelocity& horizontal) {
+  const GeocentricVelocity geocentric =
+      rotate_to_geocentric(angles, horizontal.north, horizontal.east);
+  return StationVelocity{horizontal.north, horizontal.east, geocentric.x,
+                         geocentric.y,     geocentric.z,    horizontal.count};
+}
+
 }  // namespace velinterp

@@ -4,7 +4,9 @@
 // pole. The up velocity is 0, but its terms stay in the sums: they decide the sign of a zero.
 #pragma once
 
+#include "interpolation/inverse_distance.hpp"
 #include "interpolation/station_angles.hpp"
+#include "interpolation/velocity_records.hpp"
 
 namespace velinterp {
 
@@ -15,5 +17,9 @@ struct GeocentricVelocity {
 };
 
 GeocentricVelocity rotate_to_geocentric(const StationAngles& angles, double north, double east);
+
+// A station's whole velocity: the horizontal one from the grid, and its rotation.
+StationVelocity station_velocity(const StationAngles& angles,
+                                 const InterpolatedVelocity& horizontal);
 
 }  // namespace velinterp

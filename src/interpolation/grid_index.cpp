@@ -1,7 +1,6 @@
 #include "interpolation/grid_index.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -13,126 +12,128 @@ namespace {
 constexpr double INFINITE = std::numeric_limits<double>::infinity();
 
 // A difference that rounds to exactly 1.0 on its way to a double may be a little larger, by
-// at most 2^-52: the buckets are taken a hair beyond the window. For coordinates within the
-// buckets' range the rounding of this reach itself is far smaller than the hair.
-constexpr double BUCKET_REACH_DEG = NEIGHBOUR_WINDOW_DEG + 1e-9;
+// at most 2^-52: the rows and longitudes are taken a hair beyond the window. For coordinates
+// within the rows' range the rounding of this reach itself is far smaller than the hair.
+constexpr double ROW_REACH_DEG = NEIGHBOUR_WINDOW_DEG + 1e-9;
 // The outlying records are looked for twice the window away on each side, and one step of the
 // double beyond: wide enough at any magnitude, where the rounding of the bounds is coarse.
 constexpr double OUTLYING_REACH_DEG = 2.0 * NEIGHBOUR_WINDOW_DEG;
 
 // False for a coordinate that is not a number, and for an infinite one.
-bool in_bucket_range(double latitude, double longitude) {
+bool in_row_range(double latitude, double longitude) {
   return std::fabs(latitude) <= BUCKETED_RANGE_DEG && std::fabs(longitude) <= BUCKETED_RANGE_DEG;
 }
 
-int whole_degrees(double degrees) {
-  return static_cast<int>(std::floor(degrees));
+// The first of the ascending values from begin to end that is not below value (not above it,
+// with after_equal), as std::lower_bound (std::upper_bound) finds it. Grids are mostly evenly
+// spaced: the search starts where an even spacing puts the value and steps from there, and
+// falls back to the binary search after a few steps.
+const double* find_in_ascending(const double* begin, const double* end, double value,
+                                bool after_equal) {
+  constexpr std::ptrdiff_t MAX_STEPS = 4;
+  const auto before = [value, after_equal](double x) {
+    return after_equal ? !(value < x) : x < value;
+  };
+  const std::ptrdiff_t count = end - begin;
+  if (count < 2 * MAX_STEPS)
+    return after_equal ? std::upper_bound(begin, end, value) : std::lower_bound(begin, end, value);
+  const double first = begin[0];
+  const double last = end[-1];
+  std::ptrdiff_t guess = 0;
+  if (value > last) {
+    guess = count;
+  } else if (value > first && last > first) {
+    const double fraction = (value - first) / (last - first);
+    guess =
+        std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(fraction * (count - 1)), 0, count);
+  }
+  const double* at = begin + guess;
+  // The answer is the first place whose value is not before: step up or down to it.
+  for (std::ptrdiff_t step = 0; step < MAX_STEPS; ++step) {
+    const bool here_before = at != end && before(*at);
+    const bool previous_before = at == begin || before(at[-1]);
+    if (!here_before && previous_before)
+      return at;
+    at += here_before ? 1 : -1;
+  }
+  if (at != end && before(*at))
+    return after_equal ? std::upper_bound(at, end, value) : std::lower_bound(at, end, value);
+  return after_equal ? std::upper_bound(begin, at, value) : std::lower_bound(begin, at, value);
 }
 
-// The whole degrees from low to high, rounded down, within the count kept from first_kept
-// on; empty when first > last.
-struct DegreeSpan {
-  int first = 1;
-  int last = 0;
-};
-
-DegreeSpan kept_span(double low, double high, int first_kept, int count) {
-  const double first = std::max(std::floor(low), static_cast<double>(first_kept));
-  const double last = std::min(std::floor(high), static_cast<double>(first_kept + count - 1));
-  if (!(first <= last))
-    return {};
-  return {static_cast<int>(first), static_cast<int>(last)};
+bool first_record_before(const RecordStretch& a, const RecordStretch& b) {
+  return *a.from < *b.from;
 }
 
 }  // namespace
 
 GridIndex::GridIndex(GridRecordStore records) : records_(std::move(records)) {
-  build_buckets();
-}
-
-void GridIndex::build_buckets() {
   const std::size_t count = records_.size();
-  int low_row = INT_MAX, high_row = INT_MIN, low_column = INT_MAX, high_column = INT_MIN;
+  std::vector<double> longitudes(count);  // normalised, in file order
+  row_order_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const GridRecord& record = records_[i];
-    const double longitude = normalise_longitude(record.longitude);
+    longitudes[i] = normalise_longitude(record.longitude);
     const auto index = static_cast<std::uint32_t>(i);
-    if (in_bucket_range(record.latitude, longitude)) {
-      low_row = std::min(low_row, whole_degrees(record.latitude));
-      high_row = std::max(high_row, whole_degrees(record.latitude));
-      low_column = std::min(low_column, whole_degrees(longitude));
-      high_column = std::max(high_column, whole_degrees(longitude));
+    if (in_row_range(record.latitude, longitudes[i])) {
+      row_order_.push_back(index);
     } else if (std::isnan(record.latitude)) {
       unordered_.push_back(index);
     } else {
-      outlying_.push_back({record.latitude, longitude, index});
+      outlying_.push_back({record.latitude, longitudes[i], index});
     }
   }
+  row_order_.shrink_to_fit();
   std::sort(
       outlying_.begin(), outlying_.end(),
       [](const OutlyingRecord& a, const OutlyingRecord& b) { return a.latitude < b.latitude; });
-  if (low_row > high_row)
-    return;
+  build_rows(longitudes);
+}
 
-  first_row_ = low_row;
-  row_count_ = high_row - low_row + 1;
-  first_column_ = low_column;
-  column_count_ = high_column - low_column + 1;
-  const std::size_t buckets = static_cast<std::size_t>(row_count_) * column_count_;
-  const auto bucket_of = [this](const GridRecord& record, double longitude) {
-    return static_cast<std::size_t>(whole_degrees(record.latitude) - first_row_) * column_count_ +
-           static_cast<std::size_t>(whole_degrees(longitude) - first_column_);
+void GridIndex::build_rows(const std::vector<double>& longitudes) {
+  const auto latitude = [this](std::uint32_t i) { return records_[i].latitude; };
+  const auto by_longitude = [&longitudes](std::uint32_t a, std::uint32_t b) {
+    return longitudes[a] < longitudes[b] || (longitudes[a] == longitudes[b] && a < b);
   };
+  // Grids are written row by row: then only each row is ordered by longitude.
+  const bool rows_in_file_order =
+      std::is_sorted(row_order_.begin(), row_order_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return latitude(a) < latitude(b); });
+  if (rows_in_file_order) {
+    for (auto row = row_order_.begin(); row != row_order_.end();) {
+      const double row_latitude = latitude(*row);
+      const auto row_end = std::find_if(
+          row, row_order_.end(), [&](std::uint32_t i) { return latitude(i) != row_latitude; });
+      if (!std::is_sorted(row, row_end, by_longitude))
+        std::sort(row, row_end, by_longitude);
+      row = row_end;
+    }
+  } else {
+    std::sort(row_order_.begin(), row_order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (latitude(a) != latitude(b))
+        return latitude(a) < latitude(b);
+      return by_longitude(a, b);
+    });
+  }
 
-  // Counted, then placed from the last record back, so that each bucket lists its records in
-  // file order and bucket_starts_ ends at the start of every bucket.
-  bucket_starts_.assign(buckets + 1, 0);
-  bucketed_.resize(count - outlying_.size() - unordered_.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const double longitude = normalise_longitude(records_[i].longitude);
-    if (in_bucket_range(records_[i].latitude, longitude))
-      ++bucket_starts_[bucket_of(records_[i], longitude)];
+  row_longitudes_.resize(row_order_.size());
+  for (std::size_t k = 0; k < row_order_.size(); ++k) {
+    row_longitudes_[k] = longitudes[row_order_[k]];
+    const bool new_row = k == 0 || latitude(row_order_[k]) != row_latitudes_.back();
+    if (new_row) {
+      row_latitudes_.push_back(latitude(row_order_[k]));
+      row_runs_.push_back(static_cast<std::uint32_t>(run_starts_.size()));
+    }
+    // A run ends where the file order steps back.
+    if (new_row || row_order_[k] < row_order_[k - 1])
+      run_starts_.push_back(static_cast<std::uint32_t>(k));
   }
-  for (std::size_t b = 1; b < buckets; ++b)
-    bucket_starts_[b] += bucket_starts_[b - 1];
-  bucket_starts_[buckets] = static_cast<std::uint32_t>(bucketed_.size());
-  for (std::size_t i = count; i-- > 0;) {
-    const double longitude = normalise_longitude(records_[i].longitude);
-    if (in_bucket_range(records_[i].latitude, longitude))
-      bucketed_[--bucket_starts_[bucket_of(records_[i], longitude)]] =
-          static_cast<std::uint32_t>(i);
-  }
-  buckets_in_file_order_ =
-      outlying_.empty() && unordered_.empty() && std::is_sorted(bucketed_.begin(), bucketed_.end());
-  if (buckets_in_file_order_) {
-    // Then bucketed_ lists every record once, ascending: bucketed_[i] is i, and the buckets
-    // are stretches of records_ itself. One look-up less per record, in memory a station
-    // touches at random.
-    bucketed_.clear();
-    bucketed_.shrink_to_fit();
-  }
+  row_runs_.push_back(static_cast<std::uint32_t>(run_starts_.size()));
+  run_starts_.push_back(static_cast<std::uint32_t>(row_order_.size()));
 }
 
-template <typename TakeStretch>
-void GridIndex::for_each_bucket_stretch(double latitude, double longitude, TakeStretch take) const {
-  if (row_count_ == 0)
-    return;
-  const DegreeSpan rows =
-      kept_span(latitude - BUCKET_REACH_DEG, latitude + BUCKET_REACH_DEG, first_row_, row_count_);
-  const DegreeSpan columns = kept_span(longitude - BUCKET_REACH_DEG, longitude + BUCKET_REACH_DEG,
-                                       first_column_, column_count_);
-  if (rows.first > rows.last || columns.first > columns.last)
-    return;
-  // The buckets of one row lie side by side: one stretch of bucketed_ per row.
-  for (int row = rows.first; row <= rows.last; ++row) {
-    const std::size_t row_start = static_cast<std::size_t>(row - first_row_) * column_count_;
-    const std::uint32_t from = bucket_starts_[row_start + (columns.first - first_column_)];
-    const std::uint32_t to = bucket_starts_[row_start + (columns.last - first_column_) + 1];
-    take(from, to);
-  }
-}
-
-InverseDistanceSums GridIndex::weigh(const StationRecord& station, const StationAngles& angles) {
+InverseDistanceSums GridIndex::weigh(const StationRecord& station, const StationAngles& angles,
+                                     WindowScratch& scratch) const {
   InverseDistanceSums sums;
   const double latitude = station.latitude;
   const double longitude = station.longitude;
@@ -142,31 +143,38 @@ InverseDistanceSums GridIndex::weigh(const StationRecord& station, const Station
       add_grid_record(records_[i], station, angles, sums);
     return sums;
   }
-  if (buckets_in_file_order_) {
-    // Rows upwards and columns rightwards walk the file forwards.
-    for_each_bucket_stretch(latitude, longitude, [&](std::uint32_t from, std::uint32_t to) {
-      for (std::uint32_t i = from; i < to; ++i)
-        add_grid_record(records_[i], station, angles, sums);
-    });
-    return sums;
-  }
-  candidates_.clear();
-  add_bucket_candidates(latitude, longitude);
-  add_outlying_candidates(latitude, longitude);
-  candidates_.insert(candidates_.end(), unordered_.begin(), unordered_.end());
-  std::sort(candidates_.begin(), candidates_.end());
-  for (const std::uint32_t index : candidates_)
-    add_grid_record(records_[index], station, angles, sums);
+  scratch.stretches.clear();
+  add_row_stretches(latitude, longitude, scratch);
+  add_outlying_stretch(latitude, longitude, scratch);
+  if (!unordered_.empty())
+    scratch.stretches.push_back({unordered_.data(), unordered_.data() + unordered_.size()});
+  weigh_in_file_order(scratch.stretches, station, angles, sums);
   return sums;
 }
 
-void GridIndex::add_bucket_candidates(double latitude, double longitude) {
-  for_each_bucket_stretch(latitude, longitude, [this](std::uint32_t from, std::uint32_t to) {
-    candidates_.insert(candidates_.end(), bucketed_.begin() + from, bucketed_.begin() + to);
-  });
+void GridIndex::add_row_stretches(double latitude, double longitude, WindowScratch& scratch) const {
+  const auto first_row =
+      std::lower_bound(row_latitudes_.begin(), row_latitudes_.end(), latitude - ROW_REACH_DEG);
+  const auto last_row = std::upper_bound(first_row, row_latitudes_.end(), latitude + ROW_REACH_DEG);
+  const double lowest_longitude = longitude - ROW_REACH_DEG;
+  const double highest_longitude = longitude + ROW_REACH_DEG;
+  const double* const longitudes = row_longitudes_.data();
+  for (auto row = first_row; row != last_row; ++row) {
+    const std::size_t r = static_cast<std::size_t>(row - row_latitudes_.begin());
+    for (std::uint32_t run = row_runs_[r]; run < row_runs_[r + 1]; ++run) {
+      const double* const run_end = longitudes + run_starts_[run + 1];
+      const double* const from =
+          find_in_ascending(longitudes + run_starts_[run], run_end, lowest_longitude, false);
+      const double* const to = find_in_ascending(from, run_end, highest_longitude, true);
+      if (from != to)
+        scratch.stretches.push_back(
+            {row_order_.data() + (from - longitudes), row_order_.data() + (to - longitudes)});
+    }
+  }
 }
 
-void GridIndex::add_outlying_candidates(double latitude, double longitude) {
+void GridIndex::add_outlying_stretch(double latitude, double longitude,
+                                     WindowScratch& scratch) const {
   if (outlying_.empty())
     return;
   const double lowest_latitude = std::nextafter(latitude - OUTLYING_REACH_DEG, -INFINITE);
@@ -176,10 +184,49 @@ void GridIndex::add_outlying_candidates(double latitude, double longitude) {
   auto record =
       std::lower_bound(outlying_.begin(), outlying_.end(), lowest_latitude,
                        [](const OutlyingRecord& r, double value) { return r.latitude < value; });
+  scratch.outlying.clear();
   for (; record != outlying_.end() && record->latitude <= highest_latitude; ++record) {
     // A longitude that is not a number passes the window test: it is taken.
     if (!(record->longitude < lowest_longitude) && !(record->longitude > highest_longitude))
-      candidates_.push_back(record->index);
+      scratch.outlying.push_back(record->index);
+  }
+  if (scratch.outlying.empty())
+    return;
+  std::sort(scratch.outlying.begin(), scratch.outlying.end());
+  scratch.stretches.push_back(
+      {scratch.outlying.data(), scratch.outlying.data() + scratch.outlying.size()});
+}
+
+// The stretches, each in file order, are taken one after the other when they do not overlap
+// (a grid written row by row), and merged record by record when they do.
+void GridIndex::weigh_in_file_order(std::vector<RecordStretch>& stretches,
+                                    const StationRecord& station, const StationAngles& angles,
+                                    InverseDistanceSums& sums) const {
+  std::sort(stretches.begin(), stretches.end(), first_record_before);
+  bool overlapping = false;
+  for (std::size_t i = 1; i < stretches.size() && !overlapping; ++i)
+    overlapping = *stretches[i].from < *(stretches[i - 1].to - 1);
+  if (!overlapping) {
+    for (const RecordStretch& stretch : stretches) {
+      for (const std::uint32_t* i = stretch.from; i != stretch.to; ++i)
+        add_grid_record(records_[*i], station, angles, sums);
+    }
+    return;
+  }
+  // A heap of the stretches by their next record, the smallest on top.
+  const auto later = [](const RecordStretch& a, const RecordStretch& b) {
+    return *a.from > *b.from;
+  };
+  std::make_heap(stretches.begin(), stretches.end(), later);
+  while (!stretches.empty()) {
+    std::pop_heap(stretches.begin(), stretches.end(), later);
+    RecordStretch& next = stretches.back();
+    add_grid_record(records_[*next.from], station, angles, sums);
+    if (++next.from == next.to) {
+      stretches.pop_back();
+    } else {
+      std::push_heap(stretches.begin(), stretches.end(), later);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +30,21 @@
 namespace velinterp {
 
 inline constexpr std::string_view GRID_FILE_NAME = "velogrid.txt";
-// The most memory that the kept grid records may take.
-inline constexpr std::size_t GRID_MEMORY_BUDGET_BYTES = std::size_t{256} << 20;
+// The memory that the kept grid, its records and its index, may take: a quarter of the
+// machine's memory, and at least GRID_MEMORY_BUDGET_BYTES.
+inline constexpr std::size_t GRID_MEMORY_BUDGET_BYTES = std::size_t{1} << 30;
+inline constexpr std::uint64_t GRID_MEMORY_SHARE_OF_MACHINE = 4;
+std::size_t grid_memory_budget(std::uint64_t machine_memory_bytes);
+// What one kept record takes of the budget: the record, and its place in the index.
+inline constexpr std::size_t GRID_KEPT_BYTES_PER_RECORD =
+    sizeof(GridRecord) + GRID_INDEX_BYTES_PER_RECORD;
 
-// Whether the grid may be kept between stations, and within how much memory.
+// Whether the grid may be kept between stations, within how much memory, and on how many
+// threads the stations of a coordinates file are computed from it (1: on the run's own).
 struct GridKeeping {
   bool enabled = true;
   std::size_t budget_bytes = GRID_MEMORY_BUDGET_BYTES;
+  std::size_t station_threads = 1;
 };
 
 class GridScan {
@@ -54,20 +63,39 @@ class GridScan {
   InterpolatedVelocity interpolate_station(const StationRecord& station,
                                            const StationAngles& angles);
 
+  // For a station whose velocity was computed ahead, on another thread, from the kept grid
+  // numbered computed_from: none when this station's open finds that very grid kept and
+  // unchanged (the grid is closed again and what was computed ahead holds); otherwise the
+  // station's velocity as interpolate_station gives it.
+  std::optional<InterpolatedVelocity> interpolate_unless_computed_ahead(
+      const StationRecord& station, const StationAngles& angles, KeptGridNumber computed_from);
+
+  std::size_t station_threads() const { return keeping_.enabled ? keeping_.station_threads : 1; }
+
   // Whether the grid is held in memory for the next station.
   bool holds_grid() const { return kept_ != nullptr; }
+
+  // The kept grid, for stations computed ahead on other threads: its index, which weighing
+  // does not change, and its number.
+  struct KeptGrid {
+    std::shared_ptr<const GridIndex> index;
+    KeptGridNumber number = 0;
+  };
+  std::optional<KeptGrid> kept_grid() const;
 
  private:
   InverseDistanceSums scan_whole_file(const StationRecord& station, const StationAngles& angles,
                                       GridRecordStore* store);
-  InterpolatedVelocity interpolate_keeping(const StationRecord& station,
-                                           const StationAngles& angles);
+  std::optional<InterpolatedVelocity> interpolate_keeping(
+      const StationRecord& station, const StationAngles& angles,
+      std::optional<KeptGridNumber> computed_from);
 
   std::string grid_name_;  // before source_, which holds a view of it
   GridSource source_;
   FieldReader& reader_;
   GridKeeping keeping_;
-  std::unique_ptr<GridIndex> kept_;  // the records of the file that source_ holds as kept
+  std::shared_ptr<const GridIndex> kept_;  // the records of the file that source_ holds as kept
+  WindowScratch scratch_;
 };
 
 }  // namespace velinterp

@@ -99,6 +99,17 @@ TEST_F(Channels, AMissingInputFailsWith53AndCreatesNothing) {
   EXPECT_EQ(drain(channels, COORDINATES_CHANNEL), "S");
 }
 
+// A file read from start to end is positioned once, at its first read; every block after it
+// follows on, and a read after the end reads again.
+TEST_F(Channels, AFileReadThroughIsPositionedOnlyAtItsFirstRead) {
+  dir.write_file("grid.txt", "0123456789");
+  channels.open_channel(path("grid.txt"), GRID_CHANNEL, INPUT, AT);
+  EXPECT_EQ(drain(channels, GRID_CHANNEL), "0123456789");
+  EXPECT_FALSE(channels.peek_channel_byte(GRID_CHANNEL, AT));
+  EXPECT_EQ(file_system.counts().set_positions, 1u);
+  EXPECT_EQ(file_system.counts().reads, 5u);  // 4, 4, 2, then nothing twice
+}
+
 TEST_F(Channels, AnOpenNumberCannotBeOpenedAgain) {
   dir.write_file("a.txt", "first");
   dir.write_file("b.txt", "second");
@@ -306,7 +317,7 @@ TEST_F(Channels, ClosingAllStopsAtTheFirstFailingClose) {
 enum class Step {
   open_input,
   first_read,
-  refill_position,
+  first_position,
   refill_read,
   open_output,
   create,
@@ -330,7 +341,7 @@ constexpr FailureCase FAILURE_CASES[] = {
     {FileCondition::too_many_open_files, 67, Step::open_input},
     {FileCondition::insufficient_memory, 7, Step::first_read},
     {FileCondition::invalid_drive, 68, Step::open_output},
-    {FileCondition::general_failure, 57, Step::refill_position},
+    {FileCondition::general_failure, 57, Step::first_position},
     {FileCondition::write_protected, 70, Step::cut_at_open},
     {FileCondition::sharing_violation, 70, Step::open_output},
     {FileCondition::general_failure, 57, Step::refill_read},
@@ -362,9 +373,13 @@ int failure_at(Step step, FileCondition condition) {
         plan.read = {1, condition};
         channels.open_channel(input, GRID_CHANNEL, INPUT, AT);
         break;
-      case Step::refill_position:
+      case Step::first_position:
+        // Only the first read is positioned: the blocks after it follow without a seek.
+        plan.set_position = {1, condition};
+        channels.open_channel(input, GRID_CHANNEL, INPUT, AT);
+        break;
       case Step::refill_read:
-        (step == Step::refill_read ? plan.read : plan.set_position) = {2, condition};
+        plan.read = {2, condition};
         channels.open_channel(input, GRID_CHANNEL, INPUT, AT);
         drain(channels, GRID_CHANNEL);
         break;

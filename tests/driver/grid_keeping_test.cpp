@@ -2,6 +2,8 @@
 // every station: the same report bytes, the same console, the same failure at the same place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "driver/command_line.hpp"
+#include "driver/grid_environment.hpp"
 #include "driver/program_run.hpp"
 #include "platform/posix_file_system.hpp"
 #include "support/faulty_file_system.hpp"
@@ -105,13 +108,13 @@ struct BuiltRun {
   std::string report;
 };
 
-BuiltRun run_program(const TempDir& dir, bool keeping, const std::string& stations_file) {
+BuiltRun run_program(const TempDir& dir, bool keeping, const std::string& stations_file,
+                     ProgramRunSettings settings = {}) {
   std::filesystem::remove(dir / "report.txt");
-  ProgramRunSettings settings;
   settings.directory = dir.path();
   settings.input = stations_file + "\nreport.txt\n";
   if (!keeping)
-    settings.environment = {{GRID_CACHE_VARIABLE, "0"}};
+    settings.environment.push_back({GRID_CACHE_VARIABLE, "0"});
   BuiltRun built{test_support::run_built_program(settings), ""};
   if (std::filesystem::exists(dir / "report.txt"))
     built.report = dir.read_file("report.txt");
@@ -151,11 +154,17 @@ TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation)
 
 // ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
 
-// Passes every call on, and changes the grid file just before the chosen open of it.
+// Passes every call on, and changes the grid file just before chosen opens of it.
 class GridChangingFileSystem final : public test_support::ForwardingFileSystem {
  public:
   GridChangingFileSystem(FileSystem& wrapped, std::function<void()> change, int changing_open)
-      : ForwardingFileSystem(wrapped), change_(std::move(change)), changing_open_(changing_open) {}
+      : ForwardingFileSystem(wrapped) {
+    add_change(changing_open, std::move(change));
+  }
+  // One more change, before the open numbered changing_open (1 for the first; 0: never).
+  void add_change(int changing_open, std::function<void()> change) {
+    changes_.emplace_back(changing_open, std::move(change));
+  }
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
     before_open(name);
@@ -169,12 +178,16 @@ class GridChangingFileSystem final : public test_support::ForwardingFileSystem {
 
  private:
   void before_open(std::string_view name) {
-    if (name == "velogrid.txt" && ++grid_opens_ == changing_open_)
-      change_();
+    if (name != "velogrid.txt")
+      return;
+    ++grid_opens_;
+    for (const auto& [open, change] : changes_) {
+      if (open == grid_opens_)
+        change();
+    }
   }
 
-  std::function<void()> change_;
-  int changing_open_;
+  std::vector<std::pair<int, std::function<void()>>> changes_;
   int grid_opens_ = 0;
 };
 
@@ -183,6 +196,9 @@ struct InProcessRun {
   std::string console;
   std::string report;
 };
+
+// The file read for every station, then the grid kept on one thread and on four.
+const GridKeeping KEEPINGS[] = {{false}, {true}, {true, GRID_MEMORY_BUDGET_BYTES, 4}};
 
 class GridKeepingFaults : public testing::Test {
  protected:
@@ -196,14 +212,13 @@ class GridKeepingFaults : public testing::Test {
   void TearDown() override { std::filesystem::current_path(previous_directory_); }
 
   // One run on the file system given, from the same files every time.
-  InProcessRun run_on(FileSystem& files, bool keeping) {
+  InProcessRun run_on(FileSystem& files, GridKeeping keeping) {
     dir_.write_file("velogrid.txt", grid_);
     std::filesystem::remove(dir_ / "report.txt");
     test_support::RecordingRendering screen;
     test_support::ScriptedKeySource keys("stations.txt\rreport.txt\r");
     InProcessRun run;
-    run.exit_status =
-        run_velinterp(files, screen, keys, RunSettings{nullptr, {}, GridKeeping{keeping}});
+    run.exit_status = run_velinterp(files, screen, keys, RunSettings{nullptr, {}, keeping});
     run.console = screen.transcript();
     run.report = dir_.read_file("report.txt");
     return run;
@@ -239,18 +254,21 @@ TEST_F(GridKeepingFaults, GridFailingAtAStationFailsThereAsWithTheFileReadEveryT
   };
   for (const Case& c : CASES) {
     SCOPED_TRACE(c.what);
-    InProcessRun runs[2];
-    for (const bool keeping : {false, true}) {
+    InProcessRun runs[std::size(KEEPINGS)];
+    for (std::size_t k = 0; k < std::size(KEEPINGS); ++k) {
       test_support::FaultyFileSystem faulty(disk_, c.plan);
       const std::filesystem::path grid = dir_ / "velogrid.txt";
       GridChangingFileSystem removing(
           faulty, [grid] { std::filesystem::remove(grid); }, c.removing_open);
-      runs[keeping] = run_on(removing, keeping);
+      runs[k] = run_on(removing, KEEPINGS[k]);
     }
     EXPECT_EQ(runs[0].exit_status, 1) << runs[0].console;
-    EXPECT_EQ(runs[1].exit_status, runs[0].exit_status);
-    EXPECT_EQ(runs[1].console, runs[0].console);
-    EXPECT_EQ(runs[1].report, runs[0].report);
+    for (std::size_t k = 1; k < std::size(KEEPINGS); ++k) {
+      SCOPED_TRACE(testing::Message() << "threads " << KEEPINGS[k].station_threads);
+      EXPECT_EQ(runs[k].exit_status, runs[0].exit_status);
+      EXPECT_EQ(runs[k].console, runs[0].console);
+      EXPECT_EQ(runs[k].report, runs[0].report);
+    }
   }
 }
 
@@ -270,13 +288,99 @@ TEST_F(GridKeepingFaults, GridRewrittenInPlaceWithItsTimePutBackIsReadAfresh) {
     std::fclose(file);
     std::filesystem::last_write_time(grid, modified);
   };
-  InProcessRun runs[2];
-  for (const bool keeping : {false, true}) {
+  InProcessRun runs[std::size(KEEPINGS)];
+  for (std::size_t k = 0; k < std::size(KEEPINGS); ++k) {
     GridChangingFileSystem changing(disk_, rewrite_keeping_size_and_time, 5);
-    runs[keeping] = run_on(changing, keeping);
+    runs[k] = run_on(changing, KEEPINGS[k]);
   }
   ASSERT_EQ(runs[0].exit_status, 0) << runs[0].console;
-  EXPECT_EQ(runs[1].report, runs[0].report);
+  for (std::size_t k = 1; k < std::size(KEEPINGS); ++k)
+    EXPECT_EQ(runs[k].report, runs[0].report) << "threads " << KEEPINGS[k].station_threads;
+}
+
+// The report's disk full in the middle of a run whose workers compute the stations after
+// the failing one: the run fails there as a single thread does, and ends cleanly.
+TEST_F(GridKeepingFaults, ADiskFullWhileStationsAreComputedAheadFailsAsOnOneThread) {
+  std::mt19937_64 random(31);
+  dir_.write_file("stations.txt", random_stations(random, 3000));
+  InProcessRun runs[std::size(KEEPINGS)];
+  for (std::size_t k = 0; k < std::size(KEEPINGS); ++k) {
+    FaultPlan full_disk;
+    full_disk.disk_capacity = 100'000;  // past the 1,200th station line or so
+    test_support::FaultyFileSystem faulty(disk_, full_disk);
+    runs[k] = run_on(faulty, KEEPINGS[k]);
+  }
+  ASSERT_EQ(runs[0].exit_status, 1) << runs[0].console;
+  ASSERT_NE(runs[0].console.find("Error 61 at pgm-ctr: "), std::string::npos) << runs[0].console;
+  for (std::size_t k = 1; k < std::size(KEEPINGS); ++k) {
+    SCOPED_TRACE(testing::Message() << "threads " << KEEPINGS[k].station_threads);
+    EXPECT_EQ(runs[k].exit_status, 1);
+    EXPECT_EQ(runs[k].console, runs[0].console);
+    EXPECT_EQ(runs[k].report, runs[0].report);
+  }
+}
+
+// A fine grid, rewritten twice during the run (other velocities, another order), while
+// stations are computed ahead on worker threads from the grid as it was: every station
+// after a change is computed from the new grid, and the report is that of a single thread.
+TEST_F(GridKeepingFaults, GridChangedDuringAThreadedRunGivesTheReportOfOneThread) {
+  std::mt19937_64 random(23);
+  const auto fine_grid = [&random](bool shuffled) {
+    std::vector<std::string> lines;
+    char line[120];
+    for (int row = 0; row <= 60; ++row) {
+      for (int column = 0; column <= 80; ++column) {
+        std::snprintf(line, sizeof line, "%.1f, %.1f, %.5f, %.5f\r\n", 40.0 + row * 0.1,
+                      5.0 + column * 0.1, std::uniform_real_distribution<>(0.0, 0.03)(random),
+                      std::uniform_real_distribution<>(0.0, 0.03)(random));
+        lines.emplace_back(line);
+      }
+    }
+    if (shuffled)
+      std::shuffle(lines.begin(), lines.end(), random);
+    std::string text = "Fine grid\r\n";
+    for (const std::string& l : lines)
+      text += l;
+    return text;
+  };
+  grid_ = fine_grid(false);
+  const std::string rewrites[] = {fine_grid(true), fine_grid(false)};
+  std::string stations = "Stations\r\n";
+  char line[80];
+  constexpr int STATIONS = 3000;
+  for (int i = 0; i < STATIONS; ++i) {
+    std::snprintf(line, sizeof line, "S%04d, %.3f, %.3f\r\n", i,
+                  std::uniform_real_distribution<>(39.5, 46.5)(random),
+                  std::uniform_real_distribution<>(4.5, 13.5)(random));
+    stations += line;
+  }
+  dir_.write_file("stations.txt", stations);
+  // A modification time of its own for each rewrite, as on a file system with fine stamps.
+  const std::filesystem::path grid = dir_ / "velogrid.txt";
+  const auto rewrite = [this, grid](const std::string& text, int count) {
+    return [this, grid, &text, count] {
+      dir_.write_file("velogrid.txt", text);
+      std::filesystem::last_write_time(
+          grid, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(count));
+    };
+  };
+
+  InProcessRun runs[3];
+  const std::size_t THREADS[] = {1, 2, 4};
+  for (std::size_t k = 0; k < std::size(THREADS); ++k) {
+    // Open 1 is for the report header; open n + 1 for station n.
+    GridChangingFileSystem changing(disk_, rewrite(rewrites[0], 1), 701);
+    changing.add_change(2300, rewrite(rewrites[1], 2));
+    runs[k] = run_on(changing, GridKeeping{true, GRID_MEMORY_BUDGET_BYTES, THREADS[k]});
+  }
+  ASSERT_EQ(runs[0].exit_status, 0) << runs[0].console;
+  EXPECT_EQ(std::count(runs[0].report.begin(), runs[0].report.end(), '\n'), 10 + STATIONS);
+  for (std::size_t k = 1; k < std::size(THREADS); ++k) {
+    SCOPED_TRACE(testing::Message() << "threads " << THREADS[k]);
+    EXPECT_EQ(runs[k].exit_status, 0);
+    EXPECT_EQ(runs[k].console, runs[0].console);
+    EXPECT_EQ(runs[k].report, runs[0].report);
+  }
 }
 
 // ---- A grid beyond the memory budget. ----
@@ -301,12 +405,14 @@ TEST(GridKeepingRun, GridBeyondTheBudgetStaysWithinBoundedMemory) {
   dir.write_file("stations.txt", "Two stations\r\nA, 50.4, 10.6\r\nB, 51.2, 10.9\r\n");
 
   const BuiltRun streaming = run_program(dir, false, "stations.txt");
-  const BuiltRun kept = run_program(dir, true, "stations.txt");
+  ProgramRunSettings small_budget;
+  small_budget.environment = {{GRID_MEMORY_VARIABLE, "256"}};
+  const BuiltRun kept = run_program(dir, true, "stations.txt", small_budget);
   ASSERT_EQ(streaming.run.exit_status, 0) << streaming.run.out;
   ASSERT_EQ(kept.run.exit_status, 0) << kept.run.out;
   EXPECT_EQ(kept.report, streaming.report);
   EXPECT_NE(kept.report.find("A          50.400"), std::string::npos) << kept.report;
-  // The budget is 256 MiB of records; the peak counts the program's own memory besides, and
+  // The budget is 256 MiB; the peak counts the program's own memory besides, and
   // that of this test process until the program is started in the child.
   EXPECT_LT(kept.run.peak_memory_kib, 350L * 1024) << "peak resident set in KiB";
   RecordProperty("peak_memory_kib_kept", std::to_string(kept.run.peak_memory_kib));

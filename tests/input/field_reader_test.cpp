@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -240,6 +241,85 @@ TEST(FieldReader, ChannelsThatCannotBeRead) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.number, FAILURE_WRONG_CHANNEL_USE);
   }
+}
+
+}  // namespace
+}  // namespace velinterp
+
+namespace velinterp {
+namespace {
+
+// Grid records read as the grid scan reads them, straight from the buffer where the fast
+// reader takes them and item by item where it does not, against item by item alone: the same
+// values to the last bit, the same failure, and the same bytes left, at every buffer size.
+class RecordReading {
+ public:
+  explicit RecordReading(std::size_t buffer_size) : channels_(file_system_, buffer_size) {}
+
+  // Each record's values as "%a" texts, then "!" and a failure number, or the next text item.
+  std::string read(std::string_view bytes, bool buffered) {
+    dir_.write_file("grid.txt", bytes);
+    channels_.open_channel((dir_ / "grid.txt").string(), GRID_CHANNEL, ChannelDirection::input, AT);
+    std::string results;
+    try {
+      std::array<double, 4> values;
+      for (int records = 0; records < 20; ++records) {
+        if (!buffered || !reader_.read_buffered_number_record(GRID_CHANNEL, values, AT)) {
+          if (reader_.at_end_of_file(GRID_CHANNEL, AT))
+            break;
+          for (double& value : values)
+            value = reader_.read_number_item(GRID_CHANNEL, AT);
+        }
+        for (const double value : values) {
+          char text[40];
+          std::snprintf(text, sizeof text, "%a ", value);
+          results += text;
+        }
+        results += "| ";
+      }
+      results += "left: " + reader_.read_text_item(GRID_CHANNEL, AT);
+    } catch (const RunError& error) {
+      results += "!" + std::to_string(error.number) + " at " + std::to_string(error.location);
+    }
+    channels_.close_channel(GRID_CHANNEL, AT);
+    return results;
+  }
+
+ private:
+  test_support::TempDir dir_;
+  PosixFileSystem file_system_;
+  ChannelTable channels_;
+  FieldReader reader_{channels_};
+};
+
+TEST(BufferedNumberRecord, ReadsEveryRecordAsTheItemReaderDoes) {
+  const std::string_view TEXTS[] = {
+      "50, 10, 0.0123, -0.0045\r\n51,11,1,2\r\n",
+      "50 10 0.0123 -0.0045\n51\t, 11 ,\t1 , 2\n",
+      "5\t0, 1\t0, 3, 4\r\n",                // tabs inside items are dropped
+      "50, 10, 1, 2\r\r\n51, 11, 1, 2\r\n",  // CR alone, then CR LF
+      "50, 10, 1, 2\r\n\x1a"
+      "51, 11, 1, 2\r\n",           // the end-of-file mark
+      "50, 10, 1, 2\r\n51, 11, 1",  // data ends within a record
+      "50, 10, 1, 2\r\n51, 11, 1\x1a",
+      ",,,\n50,, 1e3, 2D-2\n&H1F, -.5, +7., 1.5E\n",
+      "\"50\", 10, 1, 2\r\n",
+      "123456789012345678901234567890, 0.000000000000000000001, 1, 2\n",
+      "50.000000000000001, 10, 1, 2\r\n49.99999999999999999, 10, 1, 2 \r\n",
+      "  50  ,  10  ,  1  ,  2  \r\n  51  ,  11  ,  1  ,  2",
+  };
+  for (const std::string_view text : TEXTS) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{13}, std::size_t{31},
+                                   INPUT_READ_BLOCK_SIZE}) {
+      SCOPED_TRACE(testing::Message() << "buffer " << size << ", text " << text);
+      const std::string expected = RecordReading(size).read(text, false);
+      EXPECT_EQ(RecordReading(size).read(text, true), expected);
+    }
+  }
+  // A number item of NUMBER_ITEM_MAX bytes ends where it stands.
+  const std::string long_item = std::string(NUMBER_ITEM_MAX, '1') + "2, 3, 4\n";
+  EXPECT_EQ(RecordReading(INPUT_READ_BLOCK_SIZE).read(long_item, true),
+            RecordReading(INPUT_READ_BLOCK_SIZE).read(long_item, false));
 }
 
 }  // namespace

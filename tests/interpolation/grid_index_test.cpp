@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,89 @@ TEST(GridIndex, FindsInfiniteAndNotANumberCoordinatesAsTheLoopDoes) {
     EXPECT_EQ(found.count, expected.count);
     EXPECT_TRUE(same_bits(found.weight_sum, expected.weight_sum));
     EXPECT_TRUE(same_bits(found.north_sum, expected.north_sum));
+  }
+}
+
+// Fine grids as current velocity models come: 0.1 and 0.25 degree nodes, written row by row,
+// column by column, from 0 to 360 degrees of longitude, or in no order at all. Each is weighed
+// on several threads at once, each thread with its own working memory.
+TEST(GridIndex, FindsWhatTheFullLoopFindsOnFineGridsOnEveryThread) {
+  enum class Layout { rows, columns, east_longitudes, shuffled };
+  struct FineCase {
+    double step;
+    Layout layout;
+  };
+  const FineCase CASES[] = {{0.1, Layout::rows},
+                            {0.1, Layout::columns},
+                            {0.25, Layout::east_longitudes},
+                            {0.1, Layout::shuffled}};
+  const double deg_to_rad = compute_deg_to_rad();
+  for (const FineCase& c : CASES) {
+    RandomGrid random(static_cast<unsigned>(c.layout) + 17);
+    std::vector<GridRecord> records;
+    const int rows = static_cast<int>(std::lround(6.0 / c.step));
+    const int columns = static_cast<int>(std::lround(8.0 / c.step));
+    const auto node = [&](int row, int column) {
+      double longitude = -4.0 + column * c.step;
+      if (c.layout == Layout::east_longitudes && longitude < 0.0)
+        longitude += 360.0;
+      return GridRecord{44.0 + row * c.step, longitude, random.real(-0.05, 0.05),
+                        random.real(-0.05, 0.05)};
+    };
+    if (c.layout == Layout::columns) {
+      for (int column = 0; column <= columns; ++column)
+        for (int row = 0; row <= rows; ++row)
+          records.push_back(node(row, column));
+    } else {
+      for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+          records.push_back(node(row, column));
+    }
+    if (c.layout == Layout::east_longitudes) {
+      // Rows from 0 to 360: each row's eastern half comes first.
+      for (auto row = records.begin(); row != records.end(); row += columns + 1)
+        std::stable_partition(row, row + columns + 1,
+                              [](const GridRecord& r) { return r.longitude < 180.0; });
+    }
+    if (c.layout == Layout::shuffled)
+      std::shuffle(records.begin(), records.end(), random.engine());
+    const GridIndex index = index_of(records);
+
+    std::vector<StationRecord> stations;
+    for (int s = 0; s < 400; ++s) {
+      const GridRecord& near = records[random.whole(0, int(records.size()) - 1)];
+      stations.push_back(
+          {"S", random.near(near.latitude), random.near(normalise_longitude(near.longitude))});
+    }
+    constexpr int THREADS = 4;
+    std::vector<std::vector<InverseDistanceSums>> found(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+      threads.emplace_back([&, t] {
+        WindowScratch scratch;
+        for (const StationRecord& station : stations)
+          found[t].push_back(index.weigh(
+              station, compute_station_angles(station.latitude, station.longitude, deg_to_rad),
+              scratch));
+      });
+    }
+    for (std::thread& thread : threads)
+      thread.join();
+    for (std::size_t s = 0; s < stations.size(); ++s) {
+      const StationRecord& station = stations[s];
+      const InverseDistanceSums expected = sums_of_every_record(
+          records, station,
+          compute_station_angles(station.latitude, station.longitude, deg_to_rad));
+      SCOPED_TRACE(testing::Message()
+                   << "step " << c.step << ", layout " << int(c.layout) << ", station "
+                   << station.latitude << ", " << station.longitude);
+      for (int t = 0; t < THREADS; ++t) {
+        ASSERT_EQ(found[t][s].count, expected.count);
+        ASSERT_TRUE(same_bits(found[t][s].weight_sum, expected.weight_sum));
+        ASSERT_TRUE(same_bits(found[t][s].north_sum, expected.north_sum));
+        ASSERT_TRUE(same_bits(found[t][s].east_sum, expected.east_sum));
+      }
+    }
   }
 }
 

@@ -492,7 +492,8 @@ TEST_F(KeptGridTest, GridBeyondTheBudgetIsReadForEveryStation) {
     SCOPED_TRACE(testing::Message() << "budget of " << c.budget_records << " records");
     ChannelTable channels(counted_);
     FieldReader reader(channels);
-    GridScan grid(channels, reader, GridKeeping{true, c.budget_records * sizeof(GridRecord)});
+    GridScan grid(channels, reader,
+                  GridKeeping{true, c.budget_records * GRID_KEPT_BYTES_PER_RECORD});
     for (const double latitude : {50.3, 49.0, 52.5}) {
       const std::size_t reads_before = counted_.counts().reads;
       EXPECT_TRUE(same_result(interpolate(grid, latitude, 10.7), streamed(latitude, 10.7)));
