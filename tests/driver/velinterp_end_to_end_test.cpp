@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -484,6 +485,33 @@ TEST(VelinterpSampleData, WettzellGetsTheVelocityOfTheEurasianPlate) {
   EXPECT_EQ(line.substr(39, 7), " 0.0202") << line;  // columns 40-46, east
   EXPECT_EQ(line.substr(75), "4") << line;
   EXPECT_NEAR(std::stod(line.substr(39, 7)), 0.0203, 0.00015) << line;
+}
+
+// The README shows the map of the sample run; `make sample-map` makes it again whenever the
+// drawing changes, so the picture stays the program's own.
+TEST(VelinterpSampleData, TheReadmeMapIsTheMapOfTheSampleRun) {
+  const std::filesystem::path examples = VELINTERP_EXAMPLES_DIR;
+  const std::filesystem::path readme_map = examples.parent_path() / "docs" / "sample_map.svg";
+  if (!std::filesystem::exists(examples / "velogrid.txt") ||
+      !std::filesystem::exists(examples / "stations.txt") || !std::filesystem::exists(readme_map)) {
+    GTEST_SKIP() << "no sample data or sample map beside " << examples;
+  }
+  TempDir dir;
+  std::filesystem::copy_file(examples / "velogrid.txt", dir / "velogrid.txt");
+  std::filesystem::copy_file(examples / "stations.txt", dir / "stations.txt");
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.arguments = {"--map", "map.svg"};
+  settings.input = "stations.txt\nNULL:\n";
+
+  const ProgramRun result = test_support::run_built_program(settings);
+
+  ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
+  std::ifstream readme_file(readme_map, std::ios::binary);
+  const std::string shown((std::istreambuf_iterator<char>(readme_file)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_TRUE(dir.read_file("map.svg") == shown)
+      << "docs/sample_map.svg is not the map of the sample run: make sample-map";
 }
 
 }  // namespace
