@@ -50,6 +50,10 @@ void ChannelTable::protect_open_file_from_output(FileHandle handle) {
   protection_.protect_open_file(handle);
 }
 
+void ChannelTable::protect_written_file(FileHandle handle) {
+  protection_.protect_written_file(handle);
+}
+
 void ChannelTable::open_channel(std::string_view name, ChannelNumber number,
                                 ChannelDirection direction, FailureLocation at) {
   fail_at_on_exhausted_memory(

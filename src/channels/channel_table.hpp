@@ -120,6 +120,9 @@ class ChannelTable {
   void protect_from_output(std::string_view name);
   // The same for a file the program reads without a channel: the keys on standard input.
   void protect_open_file_from_output(FileHandle handle);
+  // A file the program writes without a channel (standard output into a file): no channel
+  // opens it, for output or for input.
+  void protect_written_file(FileHandle handle);
 
   // What a reader that takes many bytes in a row sees of an open input channel: 52 when the
   // channel is not open, 54 when it was opened for output. The view stays valid until the

@@ -2,6 +2,13 @@
 
 namespace velinterp {
 
+// The file's identity is taken once: its size and times change as it is written.
+void OverwriteProtection::protect_written_file(FileHandle handle) {
+  if (const FileResult<FileStamp> stamped = file_system_.stamp(handle); stamped.ok()) {
+    written_files_.push_back(stamped.value);
+  }
+}
+
 void OverwriteProtection::refuse_overwriting_an_input(const OpenChannels& channels,
                                                       const Channel& output,
                                                       const FileStamp& target,
@@ -30,26 +37,40 @@ void OverwriteProtection::refuse_overwriting_an_input(const OpenChannels& channe
   for (const FileHandle handle : protected_handles_) {
     refuse_if_target(stamp_of(file_system_.stamp(handle)));
   }
+  for (const FileStamp& written : written_files_) {
+    refuse_if_target(written);
+  }
 }
 
 void OverwriteProtection::refuse_reading_an_output(const OpenChannels& channels,
                                                    const DiskFileChannel& input,
                                                    std::optional<FileStamp> stamp,
                                                    FailureLocation at) const {
-  for (const std::unique_ptr<Channel>& channel : channels) {
-    const std::optional<FileStamp> written = channel->file_written();
+  // False when the input cannot be stamped: then nothing can be compared with it.
+  const auto refuse_if_written = [&](const std::optional<FileStamp>& written) {
     if (!written) {
-      continue;
+      return true;
     }
     if (!stamp) {
       const FileResult<FileStamp> stamped = input.stamp();
       if (!stamped.ok()) {
-        return;
+        return false;
       }
       stamp = stamped.value;
     }
     if (stamp->same_file(*written)) {
       raise_run_error(FAILURE_PERMISSION_DENIED, at);
+    }
+    return true;
+  };
+  for (const std::unique_ptr<Channel>& channel : channels) {
+    if (!refuse_if_written(channel->file_written())) {
+      return;
+    }
+  }
+  for (const FileStamp& written : written_files_) {
+    if (!refuse_if_written(written)) {
+      return;
     }
   }
 }

@@ -5,7 +5,8 @@
 // that the program reads without a channel (the keys on standard input); so a report name typed
 // by mistake cannot destroy an input; and when its file is open for output on another channel,
 // so that one output (the report, a result file) never cuts off another. An open for input
-// fails with 70 when its file is open for output.
+// fails with 70 when its file is open for output. A file that the program writes without a
+// channel (standard output or standard error into a file) is refused both ways.
 #pragma once
 
 #include <list>
@@ -29,6 +30,7 @@ class OverwriteProtection {
 
   void protect_name(std::string_view name) { protected_names_.emplace_back(name); }
   void protect_open_file(FileHandle handle) { protected_handles_.push_back(handle); }
+  void protect_written_file(FileHandle handle);
 
   // output: the channel being opened on the existing file target.
   void refuse_overwriting_an_input(const OpenChannels& channels, const Channel& output,
@@ -41,6 +43,8 @@ class OverwriteProtection {
   FileSystem& file_system_;
   std::vector<std::string> protected_names_;
   std::vector<FileHandle> protected_handles_;
+  // Files written without a channel (standard output into a file): neither read nor cut.
+  std::vector<FileStamp> written_files_;
 };
 
 }  // namespace velinterp

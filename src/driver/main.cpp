@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   PosixCharacterDevices devices(device_paths_from_environment(std::getenv));
   const GridKeeping keeping = grid_keeping_from_environment(std::getenv(GRID_CACHE_VARIABLE));
   FileDescriptorSink standard_error(STDERR_FILENO);
-  return run_velinterp(
-      file_system, *platform.screen, *platform.keys,
-      RunSettings{&devices, {}, keeping, command_line.options, platform.key_file, &standard_error});
+  RunSettings settings =
+      RunSettings{&devices, {}, keeping, command_line.options, platform.key_file, &standard_error};
+  settings.console_files = platform.console_files;
+  return run_velinterp(file_system, *platform.screen, *platform.keys, settings);
 }

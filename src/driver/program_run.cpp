@@ -157,6 +157,8 @@ int run_velinterp(FileSystem& file_system, ScreenRendering& screen, KeySource& k
                         DeviceAccess{&console_screen, &answered_keys, settings.devices});
   if (settings.key_file)
     channels.protect_open_file_from_output(*settings.key_file);
+  for (const FileHandle handle : settings.console_files)
+    channels.protect_written_file(handle);
   FieldReader reader(channels);
   PromptInput prompts(console, answered_keys);
   LinePrinter printer(console, channels, settings.line_writing);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/command_line.hpp"
 #include "interpolation/grid_scan.hpp"
@@ -45,6 +46,9 @@ struct RunSettings {
   std::optional<FileHandle> key_file = {};
   // Where a failure is told in plain words, one line (standard error); none: nowhere.
   OutputSink* diagnostics = nullptr;
+  // Where the console's text and the lines on standard error go into files: the report may
+  // not be opened on them, nor the grid read from them (70).
+  std::vector<FileHandle> console_files = {};
 };
 
 // The line on standard error when the answers end at a question: the question named.

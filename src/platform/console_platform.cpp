@@ -1,5 +1,6 @@
 #include "platform/console_platform.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,6 +33,11 @@ std::unique_ptr<ScreenRendering> open_terminal_screen() {
                                              colours);
 }
 
+bool is_regular_file(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 ConsolePlatform open_console_platform() {
@@ -48,6 +54,10 @@ ConsolePlatform open_console_platform() {
   else {
     platform.keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
     platform.key_file = STDIN_FILENO;
+  }
+  for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (is_regular_file(descriptor))
+      platform.console_files.push_back(descriptor);
   }
   return platform;
 }

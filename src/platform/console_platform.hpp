@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/key_source.hpp"
 #include "platform/screen_rendering.hpp"
@@ -15,6 +16,9 @@ struct ConsolePlatform {
   std::unique_ptr<KeySource> keys;
   // Standard input, when the keys come from it as bytes (a file or a pipe), not a terminal.
   std::optional<int> key_file;
+  // Standard output and standard error, where they are regular files ("> file"): the run
+  // writes them without a channel.
+  std::vector<int> console_files;
 };
 
 // Also installs the run's handling of signals (run_signals.hpp).

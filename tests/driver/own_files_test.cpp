@@ -12,16 +12,13 @@
 namespace velinterp {
 namespace {
 
+using test_support::last_line;
 using test_support::ProgramRun;
 using test_support::ProgramRunSettings;
 using test_support::TempDir;
 
 constexpr std::string_view GRID = "Grid\r\n49, 12, 0.0150, 0.0200\r\n49, 13, 0.0152, 0.0198\r\n";
 constexpr std::string_view STATIONS = "Stations\r\nWTZR, 49.144, 12.879\r\n";
-
-std::string last_line(const std::string& out) {
-  return out.substr(out.find_last_of('\n') + 1);
-}
 
 class OwnFiles : public ::testing::Test {
  protected:
@@ -77,6 +74,40 @@ TEST_F(OwnFiles, TheGridOpenThatFindsTheReportFailsThere) {
     // The report holds the lines written before the open: the first five.
     const std::string report = dir.read_file(name);
     EXPECT_TRUE(report.ends_with("\r\n\r\nStations\r\n")) << report;
+  }
+}
+
+// Standard output into a file of the folder, as by "> file": a report named after that file
+// is refused before anything is cut, and a grid file that is that file is not read, so the
+// console's text and the report never write over each other and the run never reads its
+// own console text. The file then holds the whole transcript, the failure message last.
+TEST_F(OwnFiles, TheFileThatStandardOutputWritesIsNeitherReportNorGrid) {
+  struct ConsoleFileCase {
+    const char* console_file;
+    const char* answers;
+    const char* message;
+  };
+  const ConsoleFileCase CASES[] = {
+      {"report.txt", "stations.txt\nreport.txt\n", "Error 70 at pgm-ctr: 764"},
+      {"report.txt", "k\nREPORT.TXT\n", "Error 70 at pgm-ctr: 764"},
+      {"velogrid.txt", "stations.txt\nother.txt\n", "Error 70 at pgm-ctr: 976"},
+  };
+  for (const ConsoleFileCase& c : CASES) {
+    SCOPED_TRACE(c.answers);
+    std::filesystem::remove(dir / "velogrid.txt");
+    ProgramRunSettings settings;
+    settings.directory = dir.path();
+    settings.input = c.answers;
+    settings.output_file = dir / c.console_file;
+    settings.time_limit = std::chrono::seconds(30);
+
+    const ProgramRun result = test_support::run_built_program(settings);
+
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string transcript = dir.read_file(c.console_file);
+    EXPECT_TRUE(transcript.find("Enter coordinates file name") != std::string::npos) << transcript;
+    EXPECT_EQ(last_line(transcript), c.message);
+    EXPECT_EQ(transcript.find('\0'), std::string::npos);
   }
 }
 

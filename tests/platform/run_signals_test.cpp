@@ -14,6 +14,7 @@
 namespace velinterp {
 namespace {
 
+using test_support::last_line;
 using test_support::ProgramRun;
 using test_support::ProgramRunSettings;
 using test_support::TempDir;
@@ -38,10 +39,6 @@ ProgramRunSettings settings_in(const TempDir& dir, std::string input) {
   settings.input = std::move(input);
   settings.time_limit = std::chrono::seconds(30);
   return settings;
-}
-
-std::string last_line(const std::string& out) {
-  return out.substr(out.find_last_of('\n') + 1);
 }
 
 TEST(RunSignals, AReportBeyondTheFileSizeLimitFailsAsOnAFullDisk) {

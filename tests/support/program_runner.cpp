@@ -116,6 +116,14 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
       throw std::runtime_error("the input file cannot be opened");
   }
   Pipe output = make_pipe();
+  if (!settings.output_file.empty()) {
+    close_if_open(output.read_end);
+    close_if_open(output.write_end);
+    output.write_end =
+        open(settings.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output.write_end < 0)
+      throw std::runtime_error("the output file cannot be created");
+  }
   Pipe error = make_pipe();
   const pid_t child = fork();
   if (child < 0)
@@ -209,6 +217,10 @@ ProgramRun run_built_program(const ProgramRunSettings& settings) {
     ADD_FAILURE() << "velinterp ended by signal " << WTERMSIG(wait_status);
   }
   return run;
+}
+
+std::string last_line(const std::string& transcript) {
+  return transcript.substr(transcript.find_last_of('\n') + 1);
 }
 
 }  // namespace velinterp::test_support

@@ -21,6 +21,9 @@ struct ProgramRunSettings {
   std::string input;                // the bytes on standard input; the pipe closes after them
   // When set, standard input is this file, opened for reading, in place of the pipe.
   std::filesystem::path input_file;
+  // When set, standard output is this file, created or cut to nothing as by ">", in place of
+  // the pipe; the transcript is then in the file, and ProgramRun::out stays empty.
+  std::filesystem::path output_file;
   std::vector<std::string> arguments;
   // Standard descriptors (0, 1, 2) closed when the program starts, as by "<&-" or ">&-".
   std::vector<int> closed_descriptors;
@@ -50,5 +53,8 @@ struct ProgramRun {
 std::filesystem::path program_path();
 
 ProgramRun run_built_program(const ProgramRunSettings& settings);
+
+// What follows the last line feed of a transcript: the failure message, which ends no line.
+std::string last_line(const std::string& transcript);
 
 }  // namespace velinterp::test_support
