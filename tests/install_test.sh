@@ -32,6 +32,8 @@ grep -q "^WTZR " "$run/report.txt" || fail "the installed run reported no WTZR"
 if command -v groff >/dev/null 2>&1; then
   warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/velinterp.1" 2>&1)
   [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+else
+  echo "install: groff is not installed; the manual page was not checked for warnings"
 fi
 if command -v man >/dev/null 2>&1; then
   page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/velinterp.1" 2>&1)
@@ -41,3 +43,16 @@ if command -v man >/dev/null 2>&1; then
 else
   echo "install: man is not installed; the manual page was not rendered"
 fi
+
+# The manual page names every place of failure that the README names: the locations of the
+# README's paragraph on failures, each range as "N to M".
+readme_places=$(sed -n '/^The location is a fixed number/,/^The numbers:/p' "$source/README.md" |
+  tr '\n' ' ' | grep -o '[0-9][0-9]* to [0-9][0-9]*')
+[ -n "$readme_places" ] || fail "the README names no ranges of failure locations"
+manual=$(tr '\n' ' ' <"$source/docs/velinterp.1" | tr -s ' ')
+printf '%s\n' "$readme_places" | while read -r range; do
+  case $manual in
+  *"$range"*) ;;
+  *) fail "the manual page does not name the failure locations $range" ;;
+  esac
+done

@@ -216,7 +216,13 @@ bool is_result_file(FileRole role) {
          role == FileRole::map;
 }
 
-std::string condition_of(FailureNumber number, const Place& place) {
+bool names_result_files(const ResultFileNames& results) {
+  return !results.csv.empty() || !results.geojson.empty() || !results.velo.empty() ||
+         !results.map.empty();
+}
+
+// with_result_files: the run writes result files besides the report.
+std::string condition_of(FailureNumber number, const Place& place, bool with_result_files) {
   const Operation operation = place.operation;
   switch (number) {
     case FAILURE_NO_MEMORY:
@@ -261,6 +267,11 @@ std::string condition_of(FailureNumber number, const Place& place) {
       if (operation == Operation::create_output)
         return "refused: the file is write-protected or busy, or it is one of this run's "
                "input files";
+      // An input open finds a file that this run writes: the report, or a result file that
+      // took the name of a grid that was not there.
+      if (operation == Operation::open_input && with_result_files)
+        return "refused: the file is busy, or it is this run's report or one of its result "
+               "files";
       if (operation == Operation::open_input)
         return "refused: the file is busy, or it is this run's report";
       return "refused: write-protected or busy";
@@ -305,7 +316,8 @@ std::string explain_data_end(const Place& place, const FailureCircumstances& cir
 
 std::string what_failed(const RunError& error, const FailureCircumstances& circumstances) {
   const Place place = place_of(error.location);
-  const std::string condition = condition_of(error.number, place);
+  const std::string condition =
+      condition_of(error.number, place, names_result_files(circumstances.results));
   switch (place.operation) {
     case Operation::console:
       return condition + " while showing " + std::string(place.detail);

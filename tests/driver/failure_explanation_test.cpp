@@ -207,6 +207,9 @@ TEST(FailureExplanation, TheResultFilesAreNamedByTheirKind) {
        "busy, or it is one of this run's input files, its report or another of its result "
        "files (error 70 at 769)"},
       {61, 770, "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 770)"},
+      {70, 976,
+       "cannot open the grid file \"velogrid.txt\": refused: the file is busy, or it is this "
+       "run's report or one of its result files (error 70 at 976)"},
       {61, 2336,
        "cannot write the GeoJSON file \"r.geojson\": the disk is full (error 61 at 2336)"},
       {61, 2341,

@@ -119,6 +119,15 @@ TEST(AnswersOnTheCommandLine, AreTheRunInWhichTheyAreTyped) {
   }
 }
 
+// A text of a run on velogrid.txt as it reads for the grid under another name.
+std::string with_grid_named(std::string text, std::string_view name) {
+  constexpr std::string_view DEFAULT_NAME = "velogrid.txt";
+  for (std::size_t at = text.find(DEFAULT_NAME); at != std::string::npos;
+       at = text.find(DEFAULT_NAME, at + name.size()))
+    text.replace(at, DEFAULT_NAME.size(), name);
+  return text;
+}
+
 struct GridCase {
   std::string_view what;
   std::string grid;  // the grid file's bytes; none: no grid file
@@ -152,6 +161,8 @@ TEST(GridOption, GivesTheRunOfTheSameGridAsVelogrid) {
     const Outcome typed = run_in_fresh_directory(as_velogrid, {}, c.typed);
     expect_same_text(given.run.out, typed.run.out);
     EXPECT_EQ(given.run.exit_status, typed.run.exit_status);
+    // The words on standard error name the grid as it was given.
+    EXPECT_EQ(given.run.err, with_grid_named(typed.run.err, "GRIDS/Europe.grd"));
     EXPECT_EQ(given.files.count("report.txt"), typed.files.count("report.txt"));
     if (typed.files.count("report.txt") != 0) {
       EXPECT_EQ(given.files.at("report.txt"), typed.files.at("report.txt"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -455,18 +456,31 @@ TEST(VelinterpCommandLine, ABadArgumentIsRefusedWithOneLineAndStatusTwo) {
 
 // ---- The sample data that `make run` offers a new user. ----
 
+constexpr std::string_view SAMPLE_FILES[] = {"velogrid.txt", "stations.txt"};
+
+bool sample_files_present() {
+  const std::filesystem::path examples = VELINTERP_EXAMPLES_DIR;
+  for (const std::string_view name : SAMPLE_FILES) {
+    if (!std::filesystem::exists(examples / name))
+      return false;
+  }
+  return true;
+}
+
+void copy_sample_files(const TempDir& dir) {
+  const std::filesystem::path examples = VELINTERP_EXAMPLES_DIR;
+  for (const std::string_view name : SAMPLE_FILES)
+    std::filesystem::copy_file(examples / name, dir / name);
+}
+
 // The sample grid is the rigid rotation of the Eurasian plate; at Wettzell the plate moves
 // about 0.0154 m/a north and 0.0203 m/a east. The four corners of its grid cell, weighted by
 // inverse distance, give 0.015406 and 0.020241 (worked out by hand from the sample file).
 TEST(VelinterpSampleData, WettzellGetsTheVelocityOfTheEurasianPlate) {
-  const std::filesystem::path examples = VELINTERP_EXAMPLES_DIR;
-  if (!std::filesystem::exists(examples / "velogrid.txt") ||
-      !std::filesystem::exists(examples / "stations.txt")) {
-    GTEST_SKIP() << "no sample data in " << examples;
-  }
+  if (!sample_files_present())
+    GTEST_SKIP() << "no sample data in " << VELINTERP_EXAMPLES_DIR;
   TempDir dir;
-  std::filesystem::copy_file(examples / "velogrid.txt", dir / "velogrid.txt");
-  std::filesystem::copy_file(examples / "stations.txt", dir / "stations.txt");
+  copy_sample_files(dir);
   ProgramRunSettings settings;
   settings.directory = dir.path();
   settings.input = "stations.txt\nreport.txt\n";
@@ -484,6 +498,30 @@ TEST(VelinterpSampleData, WettzellGetsTheVelocityOfTheEurasianPlate) {
   EXPECT_EQ(line.substr(39, 7), " 0.0202") << line;  // columns 40-46, east
   EXPECT_EQ(line.substr(75), "4") << line;
   EXPECT_NEAR(std::stod(line.substr(39, 7)), 0.0203, 0.00015) << line;
+}
+
+// The README shows the map of the sample run; `make sample-map` makes it again whenever the
+// drawing changes, so the picture stays the program's own.
+TEST(VelinterpSampleData, TheReadmeMapIsTheMapOfTheSampleRun) {
+  const std::filesystem::path readme_map =
+      std::filesystem::path(VELINTERP_EXAMPLES_DIR).parent_path() / "docs" / "sample_map.svg";
+  if (!sample_files_present() || !std::filesystem::exists(readme_map))
+    GTEST_SKIP() << "no sample data or sample map beside " << VELINTERP_EXAMPLES_DIR;
+  TempDir dir;
+  copy_sample_files(dir);
+  ProgramRunSettings settings;
+  settings.directory = dir.path();
+  settings.arguments = {"--map", "map.svg"};
+  settings.input = "stations.txt\nNULL:\n";
+
+  const ProgramRun result = test_support::run_built_program(settings);
+
+  ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
+  std::ifstream readme_file(readme_map, std::ios::binary);
+  const std::string shown((std::istreambuf_iterator<char>(readme_file)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_TRUE(dir.read_file("map.svg") == shown)
+      << "docs/sample_map.svg is not the map of the sample run: make sample-map";
 }
 
 }  // namespace
