@@ -3,10 +3,10 @@
 //
 // Opening the grid for every station is what makes a grid removed during the run fail at the
 // station where a full read would fail. The open tells the file's stamp (identity, size,
-// modification and change time); while it stays the stamp under which records were kept, the file is not
-// read and the kept records answer for it. Otherwise the file is read from its first byte
-// through the channel, and what was read may be kept when the file did not change while it
-// was read. The records themselves are the caller's: this only answers for the file.
+// modification and change time); while it stays the stamp under which records were kept,
+// the file is not read and the kept records answer for it. Otherwise the file is read from its
+// first byte through the channel, and what was read may be kept when the file did not change while
+// it was read. The records themselves are the caller's: this only answers for the file.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@ namespace velinterp {
 
 FileResult<FileHandle> RecordingFileSystem::open_existing(std::string_view name,
                                                           FileAccess access) {
-  FileResult<FileHandle> opened = file_system_.open_existing(name, access);
+  FileResult<FileHandle> opened = ForwardingFileSystem::open_existing(name, access);
   if (opened.ok())
     start_recording(opened.value);
   return opened;
@@ -12,18 +12,14 @@ FileResult<FileHandle> RecordingFileSystem::open_existing(std::string_view name,
 
 FileResult<OpenedFile> RecordingFileSystem::open_existing_described(std::string_view name,
                                                                     FileAccess access) {
-  FileResult<OpenedFile> opened = file_system_.open_existing_described(name, access);
+  FileResult<OpenedFile> opened = ForwardingFileSystem::open_existing_described(name, access);
   if (opened.ok())
     start_recording(opened.value.handle);
   return opened;
 }
 
-FileResult<FileHandle> RecordingFileSystem::create(std::string_view name) {
-  return file_system_.create(name);
-}
-
 FileResult<Done> RecordingFileSystem::set_position(FileHandle handle, std::uint64_t offset) {
-  FileResult<Done> done = file_system_.set_position(handle, offset);
+  FileResult<Done> done = ForwardingFileSystem::set_position(handle, offset);
   if (done.ok() && handle == recording_.handle)
     recording_.position = offset;
   return done;
@@ -31,7 +27,7 @@ FileResult<Done> RecordingFileSystem::set_position(FileHandle handle, std::uint6
 
 FileResult<std::size_t> RecordingFileSystem::read(FileHandle handle, std::byte* into,
                                                   std::size_t size) {
-  FileResult<std::size_t> count = file_system_.read(handle, into, size);
+  FileResult<std::size_t> count = ForwardingFileSystem::read(handle, into, size);
   if (!count.ok() || handle != recording_.handle)
     return count;
   Recording& recording = recording_;
@@ -43,27 +39,6 @@ FileResult<std::size_t> RecordingFileSystem::read(FileHandle handle, std::byte* 
   }
   recording.position += count.value;
   return count;
-}
-
-FileResult<std::size_t> RecordingFileSystem::write(FileHandle handle, const std::byte* from,
-                                                   std::size_t size) {
-  return file_system_.write(handle, from, size);
-}
-
-FileResult<Done> RecordingFileSystem::close(FileHandle handle) {
-  return file_system_.close(handle);
-}
-
-bool RecordingFileSystem::is_character_device(FileHandle handle) {
-  return file_system_.is_character_device(handle);
-}
-
-FileResult<FileStamp> RecordingFileSystem::stamp(FileHandle handle) {
-  return file_system_.stamp(handle);
-}
-
-FileResult<FileStamp> RecordingFileSystem::stamp_of_name(std::string_view name) {
-  return file_system_.stamp_of_name(name);
 }
 
 }  // namespace velinterp

@@ -9,28 +9,21 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 
 namespace velinterp {
 
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public ForwardingFileSystem {
  public:
-  explicit RecordingFileSystem(FileSystem& file_system) : file_system_(file_system) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   // The bytes read so far from the file opened last (empty before any open).
   const std::string& bytes_read() const { return recording_.bytes; }
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override;
-  FileResult<FileHandle> create(std::string_view name) override;
+  FileResult<OpenedFile> open_existing_described(std::string_view name, FileAccess access) override;
   FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override;
   FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override;
-  FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
-                                std::size_t size) override;
-  FileResult<Done> close(FileHandle handle) override;
-  bool is_character_device(FileHandle handle) override;
-  FileResult<FileStamp> stamp(FileHandle handle) override;
-  FileResult<FileStamp> stamp_of_name(std::string_view name) override;
-  FileResult<OpenedFile> open_existing_described(std::string_view name, FileAccess access) override;
 
  private:
   struct Recording {
@@ -41,7 +34,6 @@ class RecordingFileSystem final : public FileSystem {
 
   void start_recording(FileHandle handle) { recording_ = Recording{handle, 0, {}}; }
 
-  FileSystem& file_system_;
   Recording recording_;
 };
 

@@ -14,9 +14,9 @@
 #include "driver/command_line.hpp"
 #include "driver/grid_environment.hpp"
 #include "driver/program_run.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 #include "support/faulty_file_system.hpp"
-#include "support/forwarding_file_system.hpp"
 #include "support/program_runner.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
@@ -155,7 +155,7 @@ TEST(GridKeepingRun, ReportIsTheSameByteForByteAsWithTheFileReadForEveryStation)
 // ---- Whole runs on a file system that fails or loses the grid at a chosen station. ----
 
 // Passes every call on, and changes the grid file just before chosen opens of it.
-class GridChangingFileSystem final : public test_support::ForwardingFileSystem {
+class GridChangingFileSystem final : public ForwardingFileSystem {
  public:
   GridChangingFileSystem(FileSystem& wrapped, std::function<void()> change, int changing_open)
       : ForwardingFileSystem(wrapped) {

@@ -10,6 +10,7 @@
 #include "channels/program_end.hpp"
 #include "driver/program_run.hpp"
 #include "output/csv_results.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 #include "support/recording_rendering.hpp"
 #include "support/scripted_key_source.hpp"
@@ -24,34 +25,29 @@ using test_support::TempDir;
 
 // The disk, except that the Nth write to the file opened or created under one name finds the
 // disk full.
-class FailingFile final : public FileSystem {
+class FailingFile final : public ForwardingFileSystem {
  public:
   FailingFile(FileSystem& disk, std::string name, int failing_write)
-      : disk_(disk), name_(std::move(name)), failing_write_(failing_write) {}
+      : ForwardingFileSystem(disk), name_(std::move(name)), failing_write_(failing_write) {}
 
   FileResult<FileHandle> open_existing(std::string_view name, FileAccess access) override {
-    return watch(name, disk_.open_existing(name, access));
+    return watch(name, ForwardingFileSystem::open_existing(name, access));
+  }
+  FileResult<OpenedFile> open_existing_described(std::string_view name,
+                                                 FileAccess access) override {
+    FileResult<OpenedFile> opened = ForwardingFileSystem::open_existing_described(name, access);
+    if (opened.ok() && name == name_)
+      watched_ = opened.value.handle;
+    return opened;
   }
   FileResult<FileHandle> create(std::string_view name) override {
-    return watch(name, disk_.create(name));
-  }
-  FileResult<Done> set_position(FileHandle handle, std::uint64_t offset) override {
-    return disk_.set_position(handle, offset);
-  }
-  FileResult<std::size_t> read(FileHandle handle, std::byte* into, std::size_t size) override {
-    return disk_.read(handle, into, size);
+    return watch(name, ForwardingFileSystem::create(name));
   }
   FileResult<std::size_t> write(FileHandle handle, const std::byte* from,
                                 std::size_t size) override {
     if (handle == watched_ && size > 0 && ++writes_ == failing_write_)
       return refused<std::size_t>(FileCondition::disk_full);
-    return disk_.write(handle, from, size);
-  }
-  FileResult<Done> close(FileHandle handle) override { return disk_.close(handle); }
-  bool is_character_device(FileHandle handle) override { return disk_.is_character_device(handle); }
-  FileResult<FileStamp> stamp(FileHandle handle) override { return disk_.stamp(handle); }
-  FileResult<FileStamp> stamp_of_name(std::string_view name) override {
-    return disk_.stamp_of_name(name);
+    return ForwardingFileSystem::write(handle, from, size);
   }
 
  private:
@@ -61,7 +57,6 @@ class FailingFile final : public FileSystem {
     return opened;
   }
 
-  FileSystem& disk_;
   std::string name_;
   int failing_write_;
   FileHandle watched_ = -1;

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/forwarding_file_system.hpp"
 #include "platform/posix_file_system.hpp"
-#include "support/forwarding_file_system.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velinterp::test_support {

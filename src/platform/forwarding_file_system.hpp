@@ -1,10 +1,11 @@
-// A file system for tests that passes every call on to another one: a test derives from it
-// and overrides only the calls it watches or changes.
+// A file system that passes every call on to another one. A file system that watches or
+// changes a few calls (the check's recording, the tests' fault injection) derives from it and
+// overrides only those.
 #pragma once
 
 #include "platform/file_system.hpp"
 
-namespace velinterp::test_support {
+namespace velinterp {
 
 class ForwardingFileSystem : public FileSystem {
  public:
@@ -41,4 +42,4 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& wrapped_;
 };
 
-}  // namespace velinterp::test_support
+}  // namespace velinterp
