@@ -60,7 +60,7 @@ void on_break_signal(int) {
 
 void on_ending_signal(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  restore_terminal();
+  restore_terminal_for_end();
   if (is_fault(signal_number, info))
     set_default_action(signal_number);
   else

@@ -115,6 +115,7 @@ void TerminalRendering::flush() {
   if (!pending_.empty()) {
     sink_->write_all(pending_);
     pending_.clear();
+    mark_screen_row_open(row_cells_ != 0);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/line_end.hpp"
+
 namespace velinterp {
 
 namespace {
@@ -41,6 +43,7 @@ struct SessionState {
   volatile std::sig_atomic_t screen_restored = 0;
   volatile std::sig_atomic_t keyboard_restored = 0;
   volatile std::sig_atomic_t given_back = 0;
+  volatile std::sig_atomic_t screen_row_open = 0;
   bool exit_hook_installed = false;
 };
 
@@ -144,6 +147,18 @@ void restore_terminal() noexcept {
     session.screen_restored = 1;
   }
   restore_keyboard_modes();
+}
+
+void mark_screen_row_open(bool open) noexcept {
+  session.screen_row_open = open ? 1 : 0;
+}
+
+void restore_terminal_for_end() noexcept {
+  const bool close_row = screen_in_use() && session.screen_row_open != 0;
+  restore_terminal();
+  if (close_row) {
+    write_all(session.screen_fd, CR_LF.data(), CR_LF.size());
+  }
 }
 
 void give_back_terminal() noexcept {

@@ -38,12 +38,21 @@ void register_screen_resume(std::string_view bytes) noexcept;
 // The screen has been put back on the normal path: the reset is not to be sent again.
 void forget_screen_reset() noexcept;
 
+// Whether what the screen shows ends inside a row (the rendering says so after each write).
+// A signal that ends the program then closes the row, so that the shell's prompt starts on a
+// fresh line, as after every other way out.
+void mark_screen_row_open(bool open) noexcept;
+
 // Puts the saved keyboard modes back; once only, later calls do nothing. Async-signal-safe.
 void restore_keyboard_modes() noexcept;
 
 // Writes the registered screen reset, then puts the saved keyboard modes back; each once only,
 // later calls do nothing. Async-signal-safe.
 void restore_terminal() noexcept;
+
+// For a signal that ends the program: restore_terminal, and then a line end where the screen
+// stands inside a row. Async-signal-safe.
+void restore_terminal_for_end() noexcept;
 
 // For a stop: the screen reset and the saved keyboard modes, as restore_terminal, but only
 // while the program has the terminal in the foreground, and to be taken back. Async-signal-safe.

@@ -78,12 +78,14 @@ int row_showing(const VtScreen& screen, std::string_view start, int rows = 25) {
 // Modes, colours and cursor as before the program; the status is the wait status.
 void expect_terminal_put_back(PtyProgram& program) {
   EXPECT_TRUE(test_support::same_terminal_modes(program.modes_now(), program.modes_before()));
-  // The screen reset comes last, followed at most by standard error's line in words.
+  // The screen reset comes last, followed at most by the line end that an ending signal gives
+  // a row left open (as the terminal's output processing passes it on), or by standard
+  // error's line in words.
   const std::string& output = program.output();
   const std::size_t reset = output.rfind(SCREEN_RESET);
   ASSERT_NE(reset, std::string::npos);
   const std::string after_reset = output.substr(reset + SCREEN_RESET.size());
-  EXPECT_TRUE(after_reset.empty() ||
+  EXPECT_TRUE(after_reset.empty() || after_reset.find_first_not_of("\r\n") == std::string::npos ||
               (after_reset.starts_with("velinterp: ") && after_reset.ends_with("\n")))
       << after_reset;
   const VtScreen screen = screen_after(program);
@@ -413,6 +415,8 @@ TEST_F(TerminalSessionTest, EndSignalsPutTheTerminalBackAndEndTheProgramByTheSig
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), signal_number);
     expect_terminal_put_back(program);
+    // The shell's prompt starts on a fresh line, not after the typed "abc".
+    EXPECT_EQ(screen_after(program).cursor_column(), 1);
   }
 }
 
