@@ -74,6 +74,12 @@ class Channel {
  protected:
   // The buffer is used up: the next byte, held in the buffer; none at the end of the data.
   virtual std::optional<std::uint8_t> fetch(FailureLocation at);
+  // A closed channel taken up again for another open: as one made anew for it.
+  void start_afresh(ChannelNumber number, ChannelDirection direction) {
+    number_ = number;
+    direction_ = direction;
+    input_ = InputBuffer{};
+  }
 
   InputBuffer input_;
 

@@ -114,10 +114,7 @@ std::optional<FileStamp> ChannelTable::open_prepared(const PreparedName& name, C
     named = made.get();
     channels_.push_front(std::move(made));
   } else {
-    auto made =
-        std::make_unique<DiskFileChannel>(number, direction, file_system_, input_buffer_size_);
-    file = made.get();
-    channels_.push_front(std::move(made));
+    file = &enter_disk_file_channel(number, direction);
   }
   try {
     if (named != nullptr) {
@@ -127,9 +124,32 @@ std::optional<FileStamp> ChannelTable::open_prepared(const PreparedName& name, C
     return open_on_file_system(*file, name.typed, start, at);
   } catch (...) {
     // A failed open leaves the channel closed and gives its handle back.
-    channels_.front()->give_back_quietly();
-    channels_.pop_front();
+    OpenChannels failed;
+    failed.splice(failed.begin(), channels_, channels_.begin());
+    failed.front()->give_back_quietly();
+    keep_if_disk_file(failed);
     throw;
+  }
+}
+
+DiskFileChannel& ChannelTable::enter_disk_file_channel(ChannelNumber number,
+                                                       ChannelDirection direction) {
+  if (closed_file_.empty()) {
+    channels_.push_front(
+        std::make_unique<DiskFileChannel>(number, direction, file_system_, input_buffer_size_));
+  } else {
+    channels_.splice(channels_.begin(), closed_file_);
+  }
+  auto& file = static_cast<DiskFileChannel&>(*channels_.front());
+  file.start_afresh(number, direction);
+  return file;
+}
+
+// A channel closed and out of the table: a disk file's is kept for the next open of one (in
+// place of the one kept before), any other is given up.
+void ChannelTable::keep_if_disk_file(OpenChannels& removed) {
+  if (removed.front()->kind() == ChannelKind::disk_file) {
+    closed_file_.swap(removed);
   }
 }
 
@@ -226,9 +246,11 @@ void ChannelTable::close_channel(ChannelNumber number, FailureLocation at) {
     return;
   }
   // The channel leaves the table even when its close is refused.
-  const std::unique_ptr<Channel> channel = std::move(*found);
-  channels_.erase(found);
-  if (const FileCondition failure = channel->close(); failure != FileCondition::none) {
+  OpenChannels closing;
+  closing.splice(closing.begin(), channels_, found);
+  const FileCondition failure = closing.front()->close();
+  keep_if_disk_file(closing);
+  if (failure != FileCondition::none) {
     raise_file_failure(failure, at);
   }
 }

@@ -165,11 +165,16 @@ class ChannelTable {
   std::optional<FileStamp> open_on_file_system(DiskFileChannel& file, std::string_view name,
                                                InputStart start, FailureLocation at);
   void become_device_stream(DiskFileChannel& file, FailureLocation at);
+  DiskFileChannel& enter_disk_file_channel(ChannelNumber number, ChannelDirection direction);
+  void keep_if_disk_file(OpenChannels& removed);
   bool serial_port_in_use(const Channel& opening, int port) const;
 
   FileSystem& file_system_;
   std::size_t input_buffer_size_;
   OpenChannels channels_;  // the most recently opened first
+  // The last disk file's channel closed, kept with its place in the list for the next open of
+  // a disk file: the grid opened for every station costs no memory.
+  OpenChannels closed_file_;
   OverwriteProtection protection_;
   DeviceAccess devices_;
   std::array<PrinterLine, PRINTER_PORT_COUNT> printer_lines_;  // kept across channels

@@ -49,6 +49,11 @@ class FileSystemChannel : public Channel {
   // What the file system needs before the handle is given back quietly.
   virtual void before_giving_back() {}
   virtual FailureNumber short_write_failure() const = 0;
+  void start_afresh(ChannelNumber number, ChannelDirection direction) {
+    Channel::start_afresh(number, direction);
+    handle_ = -1;
+    read_in_sequence_ = false;
+  }
 
   FileSystem& file_system_;
   FileHandle handle_ = -1;
@@ -65,6 +70,12 @@ class DiskFileChannel final : public FileSystemChannel {
                   std::size_t input_buffer_size)
       : FileSystemChannel(number, ChannelKind::disk_file, direction, file_system),
         input_buffer_size_(input_buffer_size) {}
+  // A closed channel taken up again for the open of another disk file, on the same file
+  // system and with buffers of the same size.
+  void start_afresh(ChannelNumber number, ChannelDirection direction) {
+    FileSystemChannel::start_afresh(number, direction);
+    written_.reset();
+  }
 
   // Opens the file under the name as typed: an existing file, or a new one for output. With
   // stamp_now, an input is opened so that the open tells its kind and stamp at once. A name

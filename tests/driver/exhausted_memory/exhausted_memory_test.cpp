@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -132,8 +133,9 @@ RunOptions every_result_file() {
 const std::vector<Dialogue>& dialogues() {
   // The opens, the long heading, the grid header for the report and in the first scan, the
   // first station line's pieces (the template parsed, the pieces that outgrow a short text),
-  // then the opens of later stations and the long station name; memory for the kept grid and
-  // its index, and for the long gathered header line, is done without.
+  // then the long station name (a later station's grid open takes up the channel that the last
+  // close left); memory for the kept grid and its index, and for the long gathered header line,
+  // is done without.
   static const std::vector<FailureLocation> file_mode = {AT_OPEN_COORDINATES,
                                                          AT_OPEN_REPORT,
                                                          AT_READ_COORDINATES_HEADER,
@@ -146,9 +148,7 @@ const std::vector<Dialogue>& dialogues() {
                                                          AT_STATION_LINE_PIECES[2],
                                                          AT_STATION_LINE_PIECES[4],
                                                          AT_STATION_LINE_PIECES[8],
-                                                         AT_OPEN_GRID_FOR_SCAN,
-                                                         AT_READ_STATION_NAME,
-                                                         AT_OPEN_GRID_FOR_SCAN};
+                                                         AT_READ_STATION_NAME};
   static const std::vector<Dialogue> all = {
       {"file mode", "stations.txt\rreport.txt\r", {}, file_mode},
       {"file mode, the grid read for every station",
@@ -169,8 +169,7 @@ const std::vector<Dialogue>& dialogues() {
        {AT_OPEN_REPORT, AT_TYPED_HEADING, AT_OPEN_GRID_FOR_HEADER, AT_READ_GRID_HEADER_FOR_REPORT,
         AT_OPEN_GRID_FOR_SCAN, AT_READ_GRID_HEADER_IN_SCAN, AT_STATION_LINE_PIECES[0],
         AT_STATION_LINE_PIECES[1], AT_STATION_LINE_PIECES[2], AT_STATION_LINE_PIECES[4],
-        AT_STATION_LINE_PIECES[8], AT_SCREEN_STATION_LINE, AT_OPEN_GRID_FOR_SCAN, AT_TYPED_STATION,
-        AT_OPEN_GRID_FOR_SCAN}},
+        AT_STATION_LINE_PIECES[8], AT_SCREEN_STATION_LINE, AT_TYPED_STATION}},
       {"stop", "n\rand a long acknowledgement\r", {}, {AT_TYPED_ACKNOWLEDGEMENT}},
       // A report on a character device, which its open turns into a device stream.
       {"report on a device", "stations.txt\r/dev/null\r", {}, file_mode},
@@ -202,15 +201,10 @@ const std::vector<Dialogue>& dialogues() {
         AT_WRITE_CSV_ROW,
         AT_WRITE_GEOJSON_FEATURE,
         AT_WRITE_MAP,
-        AT_OPEN_GRID_FOR_SCAN,
-        AT_WRITE_MAP,
         AT_READ_STATION_NAME,
-        AT_OPEN_GRID_FOR_SCAN,
         AT_WRITE_CSV_ROW,
         AT_WRITE_GEOJSON_FEATURE,
         AT_WRITE_VELO_LINE,
-        AT_WRITE_MAP,
-        AT_OPEN_GRID_FOR_SCAN,
         AT_WRITE_MAP,
         AT_OPEN_GRID_FOR_MAP,
         AT_READ_GRID_FOR_MAP,
@@ -288,6 +282,29 @@ TEST_F(ExhaustedMemory, MemoryThatRunsOutForGoodStillEndsWithTheFailureShown) {
           << "Error 7 at " << *location;
     }
   }
+}
+
+// Once the first stations have grown what the run keeps for them, a station whose name needs
+// no memory of its own costs none: its grid open, stamp and close take up the channel that the
+// last close left, and nothing else of it allocates.
+TEST_F(ExhaustedMemory, LaterStationsOfAFileRunAllocateNothing) {
+  constexpr int FIRST_STATIONS = 10;
+  constexpr int LATER_STATIONS = 100;
+  constexpr std::array<std::string_view, 2> STATION_LINES = {"NEAR, 0.25, 0.75\r\n",
+                                                             "FAR, 40, 40\r\n"};
+  std::string stations = "Short names\r\n";
+  const auto add_stations = [this, &stations, &STATION_LINES](int count) {
+    for (int station = 0; station < count; ++station)
+      stations += STATION_LINES[station % STATION_LINES.size()];
+    dir.write_file("stations.txt", stations);
+  };
+  add_stations(FIRST_STATIONS);
+  const RunOutcome first_only = run(dialogues().front(), 0);
+  add_stations(LATER_STATIONS);
+  const RunOutcome with_later = run(dialogues().front(), 0);
+  ASSERT_EQ(first_only.status, 0) << first_only.console;
+  ASSERT_EQ(with_later.status, 0) << with_later.console;
+  EXPECT_EQ(with_later.allocations, first_only.allocations);
 }
 
 }  // namespace
