@@ -5,11 +5,13 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The whole suite once more, built with the address and undefined-behaviour sanitizers.
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
+# The tests that use threads once more, built with the thread sanitizer.
+TSAN_DIR ?= $(BUILD_DIR)-tsan
 # The fuzz targets (clang and its libFuzzer runtime; skipped where either is missing).
 FUZZ_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: all build run test unit-test sanitize-test fuzz-test format-check bench clean format
+.PHONY: all build run test unit-test sanitize-test thread-sanitize-test fuzz-test format-check bench clean format
 
 all: build
 
@@ -31,6 +33,7 @@ sample-map: build
 # One after the other, also under make -j: each of them uses every core it is given.
 test: format-check unit-test
 	$(MAKE) --no-print-directory sanitize-test
+	$(MAKE) --no-print-directory thread-sanitize-test
 	$(MAKE) --no-print-directory fuzz-test
 
 unit-test: build
@@ -42,6 +45,9 @@ format-check:
 
 sanitize-test:
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" tests/run_sanitized_suite.sh $(SANITIZE_DIR) $(JOBS)
+
+thread-sanitize-test:
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" tests/run_thread_sanitized_tests.sh $(TSAN_DIR) $(JOBS)
 
 fuzz-test:
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
@@ -58,4 +64,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)
