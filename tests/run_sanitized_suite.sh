@@ -10,19 +10,9 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build-sanitize}
 jobs=${2:-$(nproc)}
 
-links_with_sanitizers() {
-  command -v "$1" >/dev/null 2>&1 &&
-    echo 'int main() { return 0; }' |
-      "$1" -x c++ -fsanitize=address,undefined - -o /dev/null >/dev/null 2>&1
-}
-
-compiler=
-for candidate in "${CXX:-g++}" g++ clang++ clang++-14; do
-  if links_with_sanitizers "$candidate"; then
-    compiler=$(command -v "$candidate")
-    break
-  fi
-done
+# shellcheck source=tests/sanitizer_compiler.sh
+source tests/sanitizer_compiler.sh
+compiler=$(sanitizer_compiler -fsanitize=address,undefined)
 if [ -z "$compiler" ]; then
   echo "sanitized suite skipped: no C++ compiler here links -fsanitize=address,undefined"
   exit 0

@@ -12,19 +12,9 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build-tsan}
 jobs=${2:-$(nproc)}
 
-links_with_thread_sanitizer() {
-  command -v "$1" >/dev/null 2>&1 &&
-    echo 'int main() { return 0; }' |
-      "$1" -x c++ -fsanitize=thread - -o /dev/null >/dev/null 2>&1
-}
-
-compiler=
-for candidate in "${CXX:-g++}" g++ clang++ clang++-14; do
-  if links_with_thread_sanitizer "$candidate"; then
-    compiler=$(command -v "$candidate")
-    break
-  fi
-done
+# shellcheck source=tests/sanitizer_compiler.sh
+source tests/sanitizer_compiler.sh
+compiler=$(sanitizer_compiler -fsanitize=thread)
 if [ -z "$compiler" ]; then
   echo "thread-sanitized tests skipped: no C++ compiler here links -fsanitize=thread"
   exit 0
